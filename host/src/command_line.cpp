@@ -1,0 +1,80 @@
+#include "host/src/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <charconv>
+#include <iostream>
+
+namespace nalto::host {
+namespace {
+
+// CLI11 would wrap a negative number around.
+const CLI::Validator WholeNumber(
+    [](const std::string& text) {
+      uint64_t number = 0;
+      const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+      return error == std::errc() && *end == '\0' ? "" : text + " is not a whole number";
+    },
+    "");
+
+void AddGeneralOptions(CLI::App& app, Options& options) {
+  options.settings.profile = DefaultProfile();
+  app.add_option("--profile", options.settings.profile,
+                 "The profile folder (default: nalto under the XDG data folder)")
+      ->type_name("DIR");
+  app.add_option("--store", options.settings.store, "Where streams are found: DIR/<URN> and DIR/live/<id>")
+      ->type_name("DIR");
+  app.add_option("--ca", options.settings.ca_file, "Trust this certificate authority instead of the system's")
+      ->type_name("FILE")
+      ->check(CLI::Validator(CLI::ExistingFile).description(""));
+  app.add_option("--pref", "Set a preference; true, false and whole numbers take those types")
+      ->type_name("KEY=VALUE")
+      ->take_all()
+      ->each([&options](const std::string& assignment) {
+        const std::optional<Preference> preference = ParsePreference(assignment);
+        if (!preference) throw CLI::ValidationError(assignment + " is not of the form KEY=VALUE");
+        options.preferences.push_back(*preference);
+      });
+}
+
+void AddPlaybackOptions(CLI::App& app, PlaybackOptions& playback) {
+  app.option_defaults()->group("Playback options");
+  app.add_flag("--headless", playback.headless, "No window and no sound");
+  app.add_flag("--unpaced", playback.unpaced, "Headless, and as fast as the audio comes");
+  app.add_option("--length", playback.length_ms, "Stop after this much audio")
+      ->type_name("MS")
+      ->check(WholeNumber);
+  app.add_option("--video-out", playback.video_out, "Write each picture shown as raw BGRA rows")
+      ->type_name("FILE");
+  app.add_option("--audio-out", playback.audio_out, "Write the audio as raw s16le, 48000 Hz, stereo")
+      ->type_name("FILE");
+  app.add_option("--trace", playback.trace,
+                 "Write a line for each picture: width, height, ms of audio before it")
+      ->type_name("FILE");
+  app.option_defaults()->group("Options");
+}
+
+}  // namespace
+
+std::variant<Invocation, ExitStatus> ParseCommandLine(int argc, const char* const* argv) {
+  Invocation invocation;
+  CLI::App app("Nalto: internet television. Options are accepted before or after the command.", "nalto");
+  app.fallthrough();
+  app.require_subcommand(0, 1);
+  AddGeneralOptions(app, invocation.options);
+  AddPlaybackOptions(app, invocation.options.playback);
+
+  try {
+    app.parse(argc, argv);
+    if (!invocation.command) throw CLI::RequiredError("A command");
+  } catch (const CLI::Success& help) {
+    app.exit(help);
+    return ExitSuccess;
+  } catch (const CLI::ParseError& error) {
+    std::cerr << "nalto: " << error.what() << " (see nalto --help)\n";
+    return ExitUsage;
+  }
+  invocation.options.playback.headless |= invocation.options.playback.unpaced;
+  return invocation;
+}
+
+}  // namespace nalto::host

@@ -1,0 +1,49 @@
+// The result code that every interface method returns, and the macro that passes a failure on.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+namespace nalto {
+
+// The top bit marks a failure.
+enum class Result : uint32_t {
+  Ok = 0,
+
+  NotImplemented = 0x80004001,
+  NoInterface = 0x80004002,
+  NullPointer = 0x80004003,
+  Abort = 0x80004004,
+  Failure = 0x80004005,
+  Unexpected = 0x8000FFFF,
+  OutOfMemory = 0x8007000E,
+  InvalidArgument = 0x80070057,
+
+  NoAggregation = 0x80040110,
+  NotAvailable = 0x80040111,
+  NotRegistered = 0x80040154,
+  WrongType = 0x80460001,
+  NotInitialized = 0xC1F30001,
+  AlreadyInitialized = 0xC1F30002,
+
+  BindingAborted = 0x804B0002,
+};
+
+constexpr bool Failed(Result result) { return (static_cast<uint32_t>(result) >> 31) != 0; }
+constexpr bool Succeeded(Result result) { return !Failed(result); }
+
+// What the code means, in a few words for a message.
+std::string Describe(Result result);
+
+// Writes the number, as in 0x80004005.
+std::ostream& operator<<(std::ostream& stream, Result result);
+
+}  // namespace nalto
+
+// Returns the expression's result from the enclosing function if it is a failure. It serves every result type
+// that has a Failed overload.
+#define TRY(...)                                                                      \
+  do {                                                                                \
+    if (const auto try_result = (__VA_ARGS__); Failed(try_result)) return try_result; \
+  } while (false)

@@ -1,0 +1,41 @@
+#include "platform/component/result.h"
+
+#include <cstdio>
+#include <ostream>
+
+namespace nalto {
+
+std::string Describe(Result result) {
+  static constexpr struct {
+    Result code;
+    const char* words;
+  } Descriptions[] = {
+      {Result::Ok, "success"},
+      {Result::NotImplemented, "the operation is not supported"},
+      {Result::NoInterface, "the component lacks an interface"},
+      {Result::NullPointer, "an argument is missing"},
+      {Result::Abort, "the operation was given up"},
+      {Result::Unexpected, "something unexpected happened"},
+      {Result::OutOfMemory, "out of memory"},
+      {Result::InvalidArgument, "an argument is not valid"},
+      {Result::NoAggregation, "the component cannot be aggregated"},
+      {Result::NotAvailable, "not available"},
+      {Result::NotRegistered, "no module provides the component"},
+      {Result::WrongType, "a value is of another type"},
+      {Result::NotInitialized, "the component is not set up"},
+      {Result::AlreadyInitialized, "the component is set up already"},
+      {Result::BindingAborted, "the request was cancelled"},
+  };
+  for (const auto& [code, words] : Descriptions) {
+    if (code == result) return words;
+  }
+  return "the operation failed";
+}
+
+std::ostream& operator<<(std::ostream& stream, Result result) {
+  char text[sizeof "0x80004005"];
+  std::snprintf(text, sizeof text, "0x%08X", static_cast<uint32_t>(result));
+  return stream << text;
+}
+
+}  // namespace nalto

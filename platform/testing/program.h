@@ -1,0 +1,38 @@
+// Running other programs from a test.
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/testing/files.h"
+
+namespace nalto::test {
+
+struct ProgramOutput {
+  int status;  // The exit status, or 128 plus the signal that ended it.
+  std::string out;
+  std::string err;
+};
+
+// A running program, which is killed if nobody has waited for it. A name without a slash is looked up in the
+// build's bin/ folder and then on the search path.
+class Program {
+ public:
+  explicit Program(std::vector<std::string> command);
+  ~Program();
+
+  ProgramOutput Wait();
+  ProgramOutput Kill();
+
+ private:
+  TempFolder outputs_;
+  pid_t pid_ = 0;
+};
+
+inline ProgramOutput RunProgram(std::vector<std::string> command) {
+  return Program(std::move(command)).Wait();
+}
+
+}  // namespace nalto::test
