@@ -33,6 +33,16 @@ function(nalto_add_module name)
   add_dependencies(modules ${name})
 endfunction()
 
+# nalto_add_chrome(<package>)
+#
+# Puts the files below the folder chrome/ where the URLs chrome://<package>/... find them.
+function(nalto_add_chrome package)
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR}/chrome chrome/*)
+  foreach(file IN LISTS files)
+    configure_file(chrome/${file} ${PROJECT_BINARY_DIR}/share/chrome/${package}/${file} COPYONLY)
+  endforeach()
+endfunction()
+
 if(NALTO_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)

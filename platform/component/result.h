@@ -27,6 +27,12 @@ enum class Result : uint32_t {
   NotInitialized = 0xC1F30001,
   AlreadyInitialized = 0xC1F30002,
 
+  FileCorrupted = 0x8052000B,
+  FileDiskFull = 0x80520010,
+  FileNotFound = 0x80520012,
+  FileAccessDenied = 0x80520015,
+  StorageBusy = 0x80630001,
+
   BindingAborted = 0x804B0002,
 };
 

@@ -24,6 +24,11 @@ std::string Describe(Result result) {
       {Result::WrongType, "a value is of another type"},
       {Result::NotInitialized, "the component is not set up"},
       {Result::AlreadyInitialized, "the component is set up already"},
+      {Result::FileCorrupted, "the file is damaged"},
+      {Result::FileDiskFull, "the disk is full"},
+      {Result::FileNotFound, "no such file"},
+      {Result::FileAccessDenied, "the file cannot be accessed"},
+      {Result::StorageBusy, "another program keeps the database locked"},
       {Result::BindingAborted, "the request was cancelled"},
   };
   for (const auto& [code, words] : Descriptions) {

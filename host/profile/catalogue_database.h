@@ -1,0 +1,16 @@
+// The application's share in the catalogue database: the tables of schema version 2, from which the upgrader
+// starts, and the indexes.
+#pragma once
+
+#include "platform/storage/database.h"
+
+namespace nalto::host {
+
+// Makes the base tables in a database that has no tables yet.
+Result CreateBaseTables(const Database& database);
+
+// Brings the profile's database, new or old, to the current schema and indexes it. The modules "services",
+// "storage" and "koborvan" must be loaded.
+Result PrepareCatalogueDatabase();
+
+}  // namespace nalto::host
