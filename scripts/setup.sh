@@ -25,9 +25,9 @@ configure() {
   cmake -S "$root" --preset "$preset" --log-level=WARNING ${CI:+-DCMAKE_COMPILE_WARNING_AS_ERROR=ON} "$@"
 } >&2
 
-# build PRESET [TARGET]
+# build PRESET [TARGET]...
 build() {
-  (cd "$root" && cmake --build --preset "$1" ${2:+--target "$2"})
+  (cd "$root" && cmake --build --preset "$1" ${2:+--target "${@:2}"})
 } >&2
 
 # run_tests PRESET [CTEST OPTION]...

@@ -29,9 +29,14 @@ void Silence();
 // those of a file's stream; a stream that describes itself needs none.
 CodecContext OpenDecoder(AVCodecID codec, const AVCodecParameters* parameters = nullptr);
 
-// Hands one coded frame to a decoder, and answers as avcodec_send_packet does.
+// Hands one coded frame to a decoder, and answers as avcodec_send_packet does. No bytes mean that the stream
+// has ended.
 int SendBytes(AVCodecContext& decoder, std::string_view bytes);
 
 std::string DescribeError(int error);
+
+inline std::string_view Bytes(const uint8_t* data, int size) {
+  return {reinterpret_cast<const char*>(data), static_cast<size_t>(size)};
+}
 
 }  // namespace nalto::libav

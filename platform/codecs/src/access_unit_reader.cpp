@@ -1,12 +1,15 @@
 #include "platform/codecs/src/access_unit_reader.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace nalto {
 namespace {
 
 constexpr size_t Padding = AV_INPUT_BUFFER_PADDING_SIZE;
+
+constexpr uint32_t StartCode = 0x000001;
+constexpr uint32_t StartCodeBits = 0xFFFFFF;
+constexpr uint32_t EndOfStream = StartCode << 8 | 0x0B;
 
 // The parser collects bytes until a unit ends, which in garbage it never does.
 constexpr size_t MaxBytesBeforeStartCode = 16 << 10;
@@ -18,11 +21,14 @@ void AccessUnitReader::Append(std::string_view bytes) {
   if (bytes.empty()) return;
   input_.resize(position_ + Unread().size());
   input_.erase(0, std::exchange(position_, 0)).append(bytes).append(Padding, '\0');
-}
 
-std::string_view AccessUnitReader::Unread() const {
-  if (input_.empty()) return {};
-  return std::string_view(input_).substr(position_, input_.size() - Padding - position_);
+  // Once a start code has been seen, only the end is of interest.
+  if (start_code_seen_ && bytes.size() > sizeof last_bytes_)
+    bytes.remove_prefix(bytes.size() - sizeof last_bytes_);
+  for (const uint8_t byte : bytes) {
+    last_bytes_ = last_bytes_ << 8 | byte;
+    start_code_seen_ |= (last_bytes_ & StartCodeBits) == StartCode;
+  }
 }
 
 H264Status AccessUnitReader::Read(AVCodecContext& decoder, std::string_view& unit) {
@@ -30,35 +36,37 @@ H264Status AccessUnitReader::Read(AVCodecContext& decoder, std::string_view& uni
   if (!parser_) return H264Status::OutOfMemory;
 
   while (!Unread().empty()) {
-    const std::string_view bytes = Unread().substr(0, MaxUnitSize);
-    uint8_t* data = nullptr;
-    int size = 0;
-    const int taken = av_parser_parse2(parser_.get(), &decoder, &data, &size,
-                                       reinterpret_cast<const uint8_t*>(bytes.data()),
-                                       static_cast<int>(bytes.size()), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-    position_ += taken;
-    if (size > 0) {
-      start_code_seen_ = true;
-      unit_size_ = 0;
-      unit = {reinterpret_cast<const char*>(data), static_cast<size_t>(size)};
-      return H264Status::PictureReady;
-    }
-    if (!IsPlausible(bytes.substr(0, taken))) {
+    unit = Parse(decoder, Unread().substr(0, MaxUnitSize));
+    if (!unit.empty()) return H264Status::PictureReady;
+    if (unit_size_ > (start_code_seen_ ? MaxUnitSize : MaxBytesBeforeStartCode)) {
       parser_ = nullptr;
       unit_size_ = 0;
       return H264Status::NotAByteStream;
     }
   }
-  return H264Status::NeedInput;
+  if (last_bytes_ != EndOfStream) return H264Status::NeedInput;
+
+  // Without input the parser gives up what it holds.
+  unit = Parse(decoder, {});
+  if (unit.empty()) *this = {};
+  return H264Status::PictureReady;
 }
 
-bool AccessUnitReader::IsPlausible(std::string_view parsed) {
-  start_code_seen_ = start_code_seen_ || std::any_of(parsed.begin(), parsed.end(), [this](uint8_t byte) {
-                       last_bytes_ = last_bytes_ << 8 | byte;
-                       return (last_bytes_ & 0xFFFFFF) == 1;
-                     });
-  unit_size_ += parsed.size();
-  return unit_size_ <= (start_code_seen_ ? MaxUnitSize : MaxBytesBeforeStartCode);
+std::string_view AccessUnitReader::Unread() const {
+  if (input_.empty()) return {};
+  return std::string_view(input_).substr(position_, input_.size() - Padding - position_);
+}
+
+// The unit that these bytes complete, if any.
+std::string_view AccessUnitReader::Parse(AVCodecContext& decoder, std::string_view bytes) {
+  uint8_t* unit = nullptr;
+  int size = 0;
+  const int taken =
+      av_parser_parse2(parser_.get(), &decoder, &unit, &size, reinterpret_cast<const uint8_t*>(bytes.data()),
+                       static_cast<int>(bytes.size()), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+  position_ += taken;
+  unit_size_ = size > 0 ? 0 : unit_size_ + taken;
+  return libav::Bytes(unit, size);
 }
 
 }  // namespace nalto

@@ -33,6 +33,11 @@ class LibavH264Decoder final : public H264Decoder {
         concealment_.Recover();
         return H264Status::PictureReady;
       }
+      if (answer == AVERROR_EOF) {
+        // Another stream may follow the one that has ended.
+        avcodec_flush_buffers(context_.get());
+        continue;
+      }
       if (answer == AVERROR(EAGAIN)) {
         std::string_view unit;
         if (const H264Status status = reader_.Read(*context_, unit); status != H264Status::PictureReady) {

@@ -18,6 +18,7 @@ CodecContext OpenDecoder(AVCodecID codec, const AVCodecParameters* parameters) {
 }
 
 int SendBytes(AVCodecContext& decoder, std::string_view bytes) {
+  if (bytes.empty()) return avcodec_send_packet(&decoder, nullptr);
   const Packet packet(av_packet_alloc());
   if (!packet) return AVERROR(ENOMEM);
   // The decoder makes its own padded copy of bytes that a packet does not own.
