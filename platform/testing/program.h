@@ -1,6 +1,7 @@
 // Running other programs from a test.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include <string>
@@ -14,6 +15,7 @@ struct ProgramOutput {
   int status;  // The exit status, or 128 plus the signal that ended it.
   std::string out;
   std::string err;
+  rusage usage;
 };
 
 // A running program, which is killed if nobody has waited for it. A name without a slash is looked up in the

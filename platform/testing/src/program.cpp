@@ -40,9 +40,10 @@ Program::~Program() {
 
 ProgramOutput Program::Wait() {
   int status = 0;
-  waitpid(std::exchange(pid_, 0), &status, 0);
+  rusage usage{};
+  wait4(std::exchange(pid_, 0), &status, 0, &usage);
   return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), ReadFile(outputs_ / "out"),
-          ReadFile(outputs_ / "err")};
+          ReadFile(outputs_ / "err"), usage};
 }
 
 ProgramOutput Program::Kill() {
