@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numbers>
 
 #include "platform/codecs/libav.h"
 #include "platform/codecs/src/adts_frame_reader.h"
@@ -31,17 +32,18 @@ int16_t ToInt16(float sample) {
   return static_cast<int16_t>(static_cast<int32_t>(scaled + 32768.5f) - 32768);
 }
 
-// A mono frame sounds on both sides.
+// A mono frame sounds on both sides, each with half of its power.
 template <class Convert>
 void Interleave(const AVFrame& frame, Convert convert, std::string& pcm) {
   const auto* left = reinterpret_cast<const float*>(frame.data[0]);
   const auto* right = reinterpret_cast<const float*>(frame.data[frame.ch_layout.nb_channels - 1]);
+  const float gain = left == right ? std::numbers::sqrt2_v<float> / 2 : 1;
   using Pair = decltype(convert(0))[OutputChannels];
   const size_t count = frame.nb_samples;
   pcm.resize(count * sizeof(Pair));
   char* const out = pcm.data();
   for (size_t index = 0; index < count; ++index) {
-    const Pair pair = {convert(left[index]), convert(right[index])};
+    const Pair pair = {convert(gain * left[index]), convert(gain * right[index])};
     std::memcpy(out + index * sizeof pair, pair, sizeof pair);
   }
 }
