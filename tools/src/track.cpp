@@ -42,6 +42,7 @@ AVPacket* Track::Read() {
     if (answer == AVERROR_EOF) return nullptr;
     Check(answer, "the file is damaged");
   } while (packet_->stream_index != stream_->index || packet_->size == 0);
+  if (packet_->flags & AV_PKT_FLAG_CORRUPT) throw UnsuitableInput("the file is damaged or cut short");
   return packet_.get();
 }
 

@@ -129,6 +129,9 @@ TEST_F(StoredPacker, RefusesWhatItCannotCopyAndLeavesTheStoreAsItWas) {
   for (const auto& [options, words] : clips) {
     expect_refusal(Clip({.seconds = 0.6, .ffmpeg_options = options}).file(), "v", words);
   }
+  const Clip cut({.seconds = 0.6, .ffmpeg_options = {"-movflags", "faststart"}});
+  resize_file(cut.file(), file_size(cut.file()) - 1);
+  expect_refusal(cut.file(), "v", "cut short");
   expect_refusal(store_ / "missing.mp4", "v", "No such file");
   expect_refusal(store_ / "v", "../v", "cannot name a file of the store");
   expect_refusal(store_ / "v", "a", "a URN of its own");
