@@ -2,12 +2,21 @@
 #include "platform/component/module.h"
 
 #include "platform/graph/media_graph.h"
+#include "platform/graph/src/burster_node.h"
+#include "platform/graph/src/stream_syncer_node.h"
+#include "platform/graph/src/stream_tap_node.h"
+#include "platform/graph/src/timestamp_scaler_node.h"
+#include "platform/graph/src/timestamp_trigger_node.h"
 
 namespace nalto {
 namespace {
 
-// A row reads: {"Buffer", {}, NODE_CONTRACT("buffer"), Construct<BufferNode>}
-constexpr std::initializer_list<ComponentInfo> Components = {
+constexpr ComponentInfo Components[] = {
+    {"Burster", {}, NODE_CONTRACT("burster"), Construct<BursterNode>},
+    {"Stream syncer", {}, NODE_CONTRACT("stream-syncer"), Construct<StreamSyncerNode>},
+    {"Stream tap", {}, NODE_CONTRACT("stream-tap"), Construct<StreamTapNode>},
+    {"Timestamp scaler", {}, NODE_CONTRACT("timestamp-scaler"), Construct<TimestampScalerNode>},
+    {"Timestamp trigger", {}, NODE_CONTRACT("timestamp-trigger"), Construct<TimestampTriggerNode>},
 };
 
 }  // namespace
