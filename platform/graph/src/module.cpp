@@ -2,6 +2,7 @@
 #include "platform/component/module.h"
 
 #include "platform/graph/media_graph.h"
+#include "platform/graph/src/audio_reformatter_node.h"
 #include "platform/graph/src/burster_node.h"
 #include "platform/graph/src/stream_syncer_node.h"
 #include "platform/graph/src/stream_tap_node.h"
@@ -12,6 +13,7 @@ namespace nalto {
 namespace {
 
 constexpr ComponentInfo Components[] = {
+    {"Audio reformatter", {}, NODE_CONTRACT("audio-reformatter"), Construct<AudioReformatterNode>},
     {"Burster", {}, NODE_CONTRACT("burster"), Construct<BursterNode>},
     {"Stream syncer", {}, NODE_CONTRACT("stream-syncer"), Construct<StreamSyncerNode>},
     {"Stream tap", {}, NODE_CONTRACT("stream-tap"), Construct<StreamTapNode>},
