@@ -132,6 +132,25 @@ TEST(H264Decoder, StartsAfreshAfterAFlush) {
   ExpectSamePictures(Decode(*decoder, stream + EndOfStream), clip.Pictures());
 }
 
+TEST(H264Decoder, LeavesOutThePicturesThatReachBackBeyondAnOpenSeekPoint) {
+  const Clip clip({.seconds = 1.2,
+                   .seek_point_interval = 12,
+                   .b_frames = 5,
+                   .ffmpeg_options = {"-x264-params", "open-gop=1"},
+                   .container = "ts"});
+  const std::string stream = clip.VideoStream() + EndOfStream;
+  const std::vector<std::string> references = clip.Pictures();
+  const std::string parameter_set = "\0\0\1\x67"s;
+  const std::string from_seek_point =
+      stream.substr(stream.find(parameter_set, stream.find(parameter_set) + 1));
+  const auto decoder = H264Decoder::Open();
+  for (int round = 0; round < 2; ++round) {
+    ExpectSamePictures(Decode(*decoder, from_seek_point), {references.begin() + 12, references.end()});
+    decoder->Decode(stream);
+    decoder->Flush();
+  }
+}
+
 TEST(H264Decoder, ConcealsDamageAndKeepsThePictureCount) {
   const Clip clip({.seconds = 0.8});
   std::string stream = clip.VideoStream();
