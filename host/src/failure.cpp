@@ -1,5 +1,6 @@
 #include "host/src/failure.h"
 
+#include <iostream>
 #include <sstream>
 
 namespace nalto::host {
@@ -23,6 +24,8 @@ void Check(Result result, std::string_view words) {
   // The general failure says nothing that the words do not.
   throw Failure(result, std::string(words) + (result == Result::Failure ? "" : ": " + Describe(result)));
 }
+
+void Notice(std::string_view words) { std::cerr << "nalto: " << words << '\n'; }
 
 void LoadModules(Runtime& runtime, std::initializer_list<std::string_view> names) {
   for (const std::string_view name : names) {

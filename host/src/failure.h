@@ -24,6 +24,9 @@ class Failure : public std::runtime_error {
 // Throws if the result is a failure, adding to the words what the code means.
 void Check(Result result, std::string_view words);
 
+// Tells the user, on standard error, of something that does not stop the command.
+void Notice(std::string_view words);
+
 void LoadModules(Runtime& runtime, std::initializer_list<std::string_view> names);
 
 }  // namespace nalto::host

@@ -64,8 +64,8 @@ bool AudioReformatterNode::Gather(IMediaFrame* input) {
 
 bool AudioReformatterNode::FollowFormat(IValueBag* input_info) {
   std::optional<PcmConverter>& converter = stream_.converter;
-  const PcmFormat from = PcmFormat().With(input_info);
-  const PcmFormat to = converter ? converter->to() : from.With(parameters_);
+  const PcmLayout from = PcmLayout().With(input_info);
+  const PcmLayout to = converter ? converter->to() : from.With(parameters_);
   if (!converter || converter->from() != from) {
     std::optional<PcmConverter> successor = PcmConverter::Create(from, to);
     if (!successor) return false;

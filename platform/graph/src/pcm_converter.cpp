@@ -27,7 +27,7 @@ void ScaleFloats(std::span<char> bytes, float factor) {
   }
 }
 
-AVChannelLayout LayoutOf(const PcmFormat& format) {
+AVChannelLayout LayoutOf(const PcmLayout& format) {
   AVChannelLayout layout{};
   av_channel_layout_default(&layout, static_cast<int>(format.channels));
   return layout;
@@ -40,8 +40,8 @@ const SampleFormat* FindSampleFormat(std::string_view name) {
   return found == std::end(SampleFormats) ? nullptr : found;
 }
 
-PcmFormat PcmFormat::With(IValueBag* bag) const {
-  PcmFormat format = *this;
+PcmLayout PcmLayout::With(IValueBag* bag) const {
+  PcmLayout format = *this;
   if (const uint32_t given = Lookup<uint32_t>(bag, u"sample_rate").value_or(0)) format.rate = given;
   if (const uint32_t given = Lookup<uint32_t>(bag, u"channels").value_or(0)) format.channels = given;
   if (const auto* given = FindSampleFormat(Lookup<std::string>(bag, u"sample_format").value_or(""))) {
@@ -50,11 +50,11 @@ PcmFormat PcmFormat::With(IValueBag* bag) const {
   return format;
 }
 
-bool PcmFormat::IsPlayable() const {
+bool PcmLayout::IsPlayable() const {
   return rate >= MinRate && rate <= MaxRate && channels >= 1 && channels <= MaxChannels;
 }
 
-std::optional<PcmConverter> PcmConverter::Create(const PcmFormat& from, const PcmFormat& to) {
+std::optional<PcmConverter> PcmConverter::Create(const PcmLayout& from, const PcmLayout& to) {
   if (!from.IsPlayable() || !to.IsPlayable()) return std::nullopt;
   PcmConverter converter(from, to);
   if (from == to) return converter;

@@ -25,17 +25,17 @@ struct SampleFormat {
 // Null for an unknown name.
 const SampleFormat* FindSampleFormat(std::string_view name);
 
-struct PcmFormat {
+struct PcmLayout {
   // Reads "sample_rate", "channels" and "sample_format". What the bag lacks, or gives as 0 or by an unknown
   // name, stays as it is here.
-  PcmFormat With(IValueBag* bag) const;
+  PcmLayout With(IValueBag* bag) const;
 
   bool IsPlayable() const;
 
   // Of one sample for each channel.
   size_t sample_size() const { return size_t{channels} * av_get_bytes_per_sample(samples->type); }
 
-  bool operator==(const PcmFormat&) const = default;
+  bool operator==(const PcmLayout&) const = default;
 
   uint32_t rate = 0;
   uint32_t channels = 0;
@@ -44,7 +44,7 @@ struct PcmFormat {
 
 class PcmConverter {
  public:
-  static std::optional<PcmConverter> Create(const PcmFormat& from, const PcmFormat& to);
+  static std::optional<PcmConverter> Create(const PcmLayout& from, const PcmLayout& to);
 
   // Appends to the output. Between equal formats the bytes are untouched.
   void Convert(std::string input, std::string& output);
@@ -56,16 +56,16 @@ class PcmConverter {
   // How many output samples are held back.
   uint64_t Delay() const;
 
-  const PcmFormat& from() const { return from_; }
-  const PcmFormat& to() const { return to_; }
+  const PcmLayout& from() const { return from_; }
+  const PcmLayout& to() const { return to_; }
 
  private:
-  PcmConverter(const PcmFormat& from, const PcmFormat& to) : from_(from), to_(to) {}
+  PcmConverter(const PcmLayout& from, const PcmLayout& to) : from_(from), to_(to) {}
 
   void Resample(const uint8_t** input, int count, std::string& output);
 
-  PcmFormat from_;
-  PcmFormat to_;
+  PcmLayout from_;
+  PcmLayout to_;
   Owned<SwrContext, swr_free> resampler_;  // Null between equal formats.
 };
 
