@@ -2,11 +2,15 @@
 #include "platform/component/module.h"
 
 #include "koborvan/src/database/upgrader.h"
+#include "koborvan/src/loader/data_loader.h"
+#include "koborvan/src/utilities/settings.h"
 
 namespace nalto::koborvan {
 namespace {
 
 constexpr ComponentInfo Components[] = {
+    {"OrvanDataLoader", IOrvanDataLoader::Iid, DataLoaderContractId,
+     Construct<OrvanDataLoader, LoadPreferences>},
     {"OrvanUpgrader", IOrvanUpgrader::Iid, UpgraderContractId, Construct<OrvanUpgrader>},
 };
 

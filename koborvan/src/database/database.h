@@ -1,4 +1,4 @@
-// Opening the catalogue database, and the codes of its Type columns. docs/database.md describes the tables.
+// Opening the catalogue database, whose tables docs/database.md describes.
 #pragma once
 
 #include "platform/storage/database.h"
@@ -7,9 +7,6 @@ namespace nalto::koborvan {
 
 // channel.Type; it names the table that holds the rest of the channel.
 enum class ChannelKind { Catalogue = 0, Feed = 1 };
-
-// entry.Type, likewise.
-enum class EntryKind { Catalogue = 0, Feed = 1, Live = 2 };
 
 // A new connection. It does not look at the schema.
 Result OpenDatabase(Database& database);
