@@ -4,6 +4,8 @@
 #include <charconv>
 #include <iostream>
 
+#include "host/src/catalogue/load.h"
+
 namespace nalto::host {
 namespace {
 
@@ -53,6 +55,20 @@ void AddPlaybackOptions(CLI::App& app, PlaybackOptions& playback) {
   app.option_defaults()->group("Options");
 }
 
+void AddLoadCommand(CLI::App& app, Invocation& invocation) {
+  app.add_subcommand("load", "Bring a channel document or a feed into the catalogue")
+      ->add_option_function<std::string>(
+          "URL|FILE",
+          [&invocation](const std::string& source) {
+            invocation.command = [source](Runtime& runtime, const Options& options) {
+              Load(runtime, options, source);
+            };
+          },
+          "An http or https URL, or the file of a channel document")
+      ->type_name("")
+      ->required();
+}
+
 }  // namespace
 
 std::variant<Invocation, ExitStatus> ParseCommandLine(int argc, const char* const* argv) {
@@ -62,6 +78,7 @@ std::variant<Invocation, ExitStatus> ParseCommandLine(int argc, const char* cons
   app.require_subcommand(0, 1);
   AddGeneralOptions(app, invocation.options);
   AddPlaybackOptions(app, invocation.options.playback);
+  AddLoadCommand(app, invocation);
 
   try {
     app.parse(argc, argv);

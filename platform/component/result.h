@@ -32,6 +32,8 @@ enum class Result : uint32_t {
   FileNotFound = 0x80520012,
   FileAccessDenied = 0x80520015,
   StorageBusy = 0x80630001,
+  MalformedXml = 0x804E03F8,
+  NotModified = 0x80781389,
 
   BindingAborted = 0x804B0002,
 };

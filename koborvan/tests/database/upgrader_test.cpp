@@ -28,7 +28,9 @@ class Upgrader : public CatalogueTest {
       INSERT INTO entry (ID, Title, VideoURN, AudioURN, HeaderURN) VALUES ('p', 'Show', 'v', 'a', 'h');)");
   }
 
-  static Result Upgrade() { return CreateInstance<koborvan::IOrvanUpgrader>(koborvan::UpgraderContractId)->Upgrade(); }
+  static Result Upgrade() {
+    return CreateInstance<koborvan::IOrvanUpgrader>(koborvan::UpgraderContractId)->Upgrade();
+  }
 
   std::string Version() const { return Sql("SELECT Version FROM schema").at(0); }
 
@@ -43,7 +45,8 @@ TEST_F(Upgrader, BringsVersionTwoToTwelveWithItsRows) {
   ASSERT_OK(host::PrepareCatalogueDatabase());
   EXPECT_EQ(Version(), "12");
   EXPECT_THAT(Sql("SELECT ID, Title, RatingAge, Type FROM channel"), ElementsAre("news|News|NULL|0"));
-  EXPECT_THAT(Sql("SELECT ID, ChannelType FROM channel_localdata"), ElementsAre("news|32", "x|9", "y|3", "z|16"));
+  EXPECT_THAT(Sql("SELECT ID, ChannelType FROM channel_localdata"),
+              ElementsAre("news|32", "x|9", "y|3", "z|16"));
   EXPECT_THAT(Sql("SELECT cID, pID FROM channel_entries"), ElementsAre("news|p"));
   EXPECT_THAT(Sql("SELECT * FROM kobchannel"), ElementsAre("news|news"));
   EXPECT_THAT(Sql("SELECT ID, Title, RatingAge, Type FROM entry"), ElementsAre("p|Show|NULL|0"));
@@ -61,8 +64,8 @@ TEST_F(Upgrader, GoesOnFromWhicheverStepItStoppedAt) {
   RefuseVersion(0);
   EXPECT_OK(Upgrade());
   EXPECT_THAT(Sql("SELECT VideoSignature FROM kobentry"), ElementsAre("NULL"));
-  EXPECT_THAT(Sql("SELECT * FROM liveentry"),
-              ElementsAre("live|NULL|NULL|NULL|" NALTO_LIVE_HEADER_URN "|" NALTO_LIVE_DELEGATE_URN "|NULL|NULL|NULL"));
+  EXPECT_THAT(Sql("SELECT * FROM liveentry"), ElementsAre("live|NULL|NULL|NULL|" NALTO_LIVE_HEADER_URN
+                                                          "|" NALTO_LIVE_DELEGATE_URN "|NULL|NULL|NULL"));
 }
 
 TEST_F(Upgrader, RollsBackAStepThatFails) {
@@ -73,7 +76,8 @@ TEST_F(Upgrader, RollsBackAStepThatFails) {
 }
 
 TEST_F(Upgrader, RefusesAVersionThatItDoesNotKnow) {
-  for (const char* change : {"UPDATE schema SET Version = 13", "UPDATE schema SET Version = -1", "DELETE FROM schema"}) {
+  for (const char* change :
+       {"UPDATE schema SET Version = 13", "UPDATE schema SET Version = -1", "DELETE FROM schema"}) {
     Sql(change);
     EXPECT_EQ(host::PrepareCatalogueDatabase(), Result::Failure) << change;
     EXPECT_THAT(Sql("SELECT count(*) FROM pragma_table_info('channel')"), ElementsAre("8")) << change;

@@ -41,9 +41,10 @@ TEST_F(Document, EveryValueReachesItsColumn) {
   EXPECT_THAT(Sql("SELECT * FROM channel"), ElementsAre("c|urn:tv:c|News|All day|c-on|c-off|c-overlay||6|0"));
   EXPECT_THAT(Sql("SELECT * FROM kobchannel"), ElementsAre("c|c"));
   EXPECT_THAT(Listing(), ElementsAre("c|0|live", "c|1|p", "c|2|item"));
-  EXPECT_THAT(Sql("SELECT Title, Description, Thumbnail, URN, Duration, Overlay, Logo, InactiveLogo, RatingAge "
-                  "FROM entry WHERE ID = 'p'"),
-              ElementsAre("Café & more|NULL|thumb|urn:tv:p|90|overlay|on|off|12"));
+  EXPECT_THAT(
+      Sql("SELECT Title, Description, Thumbnail, URN, Duration, Overlay, Logo, InactiveLogo, RatingAge "
+          "FROM entry WHERE ID = 'p'"),
+      ElementsAre("Café & more|NULL|thumb|urn:tv:p|90|overlay|on|off|12"));
   EXPECT_THAT(Sql("SELECT ID, Type FROM entry ORDER BY Type"), ElementsAre("p|0", "item|1", "live|2"));
   EXPECT_THAT(Sql("SELECT * FROM kobentry"), ElementsAre("p|p|v|NULL|a|NULL|h|NULL"));
   EXPECT_THAT(Sql("SELECT ID, Enclosure FROM feedentry"), ElementsAre("item|http://x/2.mp4"));
@@ -67,8 +68,8 @@ TEST_F(Document, IntegersAndDatesAreConverted) {
       {"1", "not a date, but long enough", "1|0"},
   };
   for (const auto& [duration, date, expected] : cases) {
-    ASSERT_OK(LoadRecords("<video id='p'><media p2pId='1'/><duration>" + duration + "</duration><available to='" +
-                          date + "'/></video>"));
+    ASSERT_OK(LoadRecords("<video id='p'><media p2pId='1'/><duration>" + duration +
+                          "</duration><available to='" + date + "'/></video>"));
     EXPECT_THAT(Sql("SELECT Duration, AvailableTo FROM entry, liveentry"), ElementsAre(expected)) << date;
   }
 }
@@ -76,13 +77,15 @@ TEST_F(Document, IntegersAndDatesAreConverted) {
 TEST_F(Document, OnlyANewChannelTakesItsLocalDataFromIt) {
   SetPreference("koborvan.defaultUpdateInterval", 30);
   SetPreference("koborvan.detailURL", "about/%s");
-  ASSERT_OK(LoadRecords("<channel id='a' urn='urn:tv:a'><channelType>beat</channelType></channel>"
-                        "<channel id='b' urn='tag:" NALTO_TAG_AUTHORITY ",2007:channel:f1'>"
-                        "<updateURI>mine</updateURI><updateInterval>5</updateInterval>"
-                        "<channelType>Beat</channelType></channel>"));
+  ASSERT_OK(
+      LoadRecords("<channel id='a' urn='urn:tv:a'><channelType>beat</channelType></channel>"
+                  "<channel id='b' urn='tag:" NALTO_TAG_AUTHORITY ",2007:channel:f1'>"
+                  "<updateURI>mine</updateURI><updateInterval>5</updateInterval>"
+                  "<channelType>Beat</channelType></channel>"));
   SetPreference("koborvan.defaultUpdateInterval", 99);
-  ASSERT_OK(LoadRecords("<channel id='a' urn='urn:tv:a'><updateInterval>7</updateInterval></channel>"
-                        "<channel id='c' urn='urn:tv:x:feedchannel:c'/>"));
+  ASSERT_OK(
+      LoadRecords("<channel id='a' urn='urn:tv:a'><updateInterval>7</updateInterval></channel>"
+                  "<channel id='c' urn='urn:tv:x:feedchannel:c'/>"));
 
   EXPECT_THAT(Sql("SELECT Position, ID, UpdateURI, ChannelType, UpdateInterval, (NextUpdate - " +
                   std::to_string(Now()) + ") / 60e6 FROM channel_localdata"),
@@ -139,9 +142,9 @@ TEST_F(Document, AFaultKeepsTheRecordsBeforeItAndNothingElse) {
   Sql("CREATE TRIGGER no_entry BEFORE INSERT ON kobentry WHEN NEW.ID = 'refused' "
       "BEGIN SELECT RAISE(ABORT, ''); END;"
       "CREATE TRIGGER no_listing BEFORE INSERT ON channel_entries BEGIN SELECT RAISE(ABORT, ''); END");
-  for (const std::string fault : {"<video id=''/>", "<channel id='c'/>", "<video id='half'><title></video>",
-                                  "<video id='refused'/>", "<channel urn='tag:c'><video id='before'/></channel>",
-                                  "<channel urn='tag:/../../c'/>"}) {
+  for (const std::string fault :
+       {"<video id=''/>", "<channel id='c'/>", "<video id='half'><title></video>", "<video id='refused'/>",
+        "<channel urn='tag:c'><video id='before'/></channel>", "<channel urn='tag:/../../c'/>"}) {
     Sql("DELETE FROM entry");
     EXPECT_TRUE(Failed(LoadRecords("<video id='before'/>" + fault + "<video id='after'/>"))) << fault;
     EXPECT_THAT(Ids("entry"), ElementsAre("before")) << fault;

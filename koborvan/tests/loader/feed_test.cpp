@@ -45,8 +45,9 @@ TEST_F(Feed, BecomesAChannelNamedAfterTheAddressThatWasAskedFor) {
               ElementsAre(id + "|urn:tv:localhost:feedchannel:" + site +
                           "%2Fold|Cast|Weekly|http://site/logo.png|http://site/|1"));
   EXPECT_THAT(Sql("SELECT URL, ChannelType FROM feedchannel, channel_localdata"), ElementsAre(url + "|256"));
-  EXPECT_THAT(Sql("SELECT ID, URN, Title, Description, Type FROM entry"),
-              ElementsAre(id + "#video=" + media + "|urn:tv:localhost:feedentry:" + media + "|One|Bold words|1"));
+  EXPECT_THAT(
+      Sql("SELECT ID, URN, Title, Description, Type FROM entry"),
+      ElementsAre(id + "#video=" + media + "|urn:tv:localhost:feedentry:" + media + "|One|Bold words|1"));
   EXPECT_THAT(Sql("SELECT Enclosure FROM feedentry"), ElementsAre(stranger_.Url("/new/1.mp3", "localhost")));
   EXPECT_THAT(Listed(), ElementsAre("0|One"));
 }
@@ -100,8 +101,8 @@ TEST_F(Feed, OneThatBreaksOffChangesNothingButAnEmptyOneCounts) {
 
 TEST_F(Feed, AFailedCommitFailsTheLoadAndTheRestStays) {
   for (const std::string refused : {"feedchannel", "feedentry WHEN NEW.ID LIKE '%Fb'"}) {
-    Sql("DELETE FROM entry; DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE INSERT ON " + refused +
-        " BEGIN SELECT RAISE(ABORT, ''); END");
+    Sql("DELETE FROM entry; DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE INSERT ON " +
+        refused + " BEGIN SELECT RAISE(ABORT, ''); END");
     EXPECT_THAT(LoadFeed(Item("a") + Item("b") + Item("c")), ElementsAre("update-failure 4")) << refused;
     EXPECT_THAT(Sql("SELECT Title FROM entry"), ::testing::IsSupersetOf({"a", "c"})) << refused;
   }

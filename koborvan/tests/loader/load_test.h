@@ -32,7 +32,8 @@ class LoadTest : public CatalogueTest {
     return loader;
   }
 
-  static Result Start(koborvan::IOrvanDataLoader* loader, const std::string& url, std::string_view etag = {}) {
+  static Result Start(koborvan::IOrvanDataLoader* loader, const std::string& url,
+                      std::string_view etag = {}) {
     Ref<nsIURI> uri;
     TRY(NewUri(url, nullptr, uri.Out()));
     return loader->LoadUrl(uri, etag);
@@ -40,7 +41,8 @@ class LoadTest : public CatalogueTest {
 
   // Waits until so many loads have ended, and takes all that was heard.
   Heard Outcomes(int count = 1) {
-    EXPECT_TRUE(WaitFor([&] { return std::ssize(*heard_) - std::ranges::count(*heard_, "update-delete") >= count; }));
+    EXPECT_TRUE(
+        WaitFor([&] { return std::ssize(*heard_) - std::ranges::count(*heard_, "update-delete") >= count; }));
     RunUntilIdle();
     return std::exchange(*heard_, {});
   }

@@ -8,7 +8,8 @@ namespace {
 using ::testing::ElementsAre;
 
 const std::string News = ChannelDocument(
-    "<channel id='news' urn='urn:tv:news'><video id='p'/></channel><video id='p'><title>Show</title></video>");
+    "<channel id='news' urn='urn:tv:news'><video id='p'/></channel><video "
+    "id='p'><title>Show</title></video>");
 
 std::string Listing(std::string_view videos) {
   return ChannelDocument("<channel urn='tag:list'>" + std::string(videos) + "</channel>");
@@ -30,12 +31,14 @@ TEST_F(Request, TrustNeedsHttpsAndABackEndDomainWhereTheAnswerComesFrom) {
   backend_.Serve("/away", {.status = 302, .headers = {{"Location", stranger_.Url("/news")}}});
   stranger_.Serve("/home", {.status = 302, .headers = {{"Location", Trusted("/news")}}});
 
-  for (const std::string& url : {stranger_.Url("/news", "api.nalto.localhost"), backend_.Url("/news", "localhost"),
-                                 backend_.Url("/news", "notnalto.localhost"), Trusted("/away")}) {
+  for (const std::string& url :
+       {stranger_.Url("/news", "api.nalto.localhost"), backend_.Url("/news", "localhost"),
+        backend_.Url("/news", "notnalto.localhost"), Trusted("/away")}) {
     EXPECT_THAT(Load(url), ElementsAre("update-failure 0")) << url;
     EXPECT_THAT(Stored(), ElementsAre()) << url;
   }
-  for (const std::string& url : {Trusted("/news"), backend_.Url("/news", "nalto.localhost"), stranger_.Url("/home")}) {
+  for (const std::string& url :
+       {Trusted("/news"), backend_.Url("/news", "nalto.localhost"), stranger_.Url("/home")}) {
     EXPECT_THAT(Load(url), ElementsAre("update-success 0")) << url;
     EXPECT_THAT(Stored(), ElementsAre("news", "p")) << url;
   }
@@ -108,7 +111,8 @@ TEST_F(Request, AnUnchangedDocumentIsSkippedOnRequestOnceItHasBeenCommitted) {
   EXPECT_THAT(Load(Trusted("/news"), skipping), ElementsAre("update-success 0"));
 
   Sql("UPDATE entry SET Title = 'Untouched'");
-  for (int round = 0; round < 2; ++round) EXPECT_THAT(Load(Trusted("/news"), skipping), ElementsAre("update-nop 0"));
+  for (int round = 0; round < 2; ++round)
+    EXPECT_THAT(Load(Trusted("/news"), skipping), ElementsAre("update-nop 0"));
   EXPECT_THAT(Sql("SELECT Title FROM entry"), ElementsAre("Untouched"));
   EXPECT_THAT(Load(Trusted("/news")), ElementsAre("update-success 0"));
   EXPECT_THAT(Sql("SELECT Title FROM entry"), ElementsAre("Show"));
@@ -159,12 +163,14 @@ TEST_F(Request, ALoadThatEndsEarlyReportsOnceAndLeavesTheOthersAlone) {
   ASSERT_OK(NewLoader()->FetchMissingDetails(&found));
   EXPECT_TRUE(found);
 
-  EXPECT_THAT(Outcomes(4), ElementsAre("update-nop 3", "update-failure 2", "update-nop 3", "update-failure 404"));
+  EXPECT_THAT(Outcomes(4),
+              ElementsAre("update-nop 3", "update-failure 2", "update-nop 3", "update-failure 404"));
   EXPECT_THAT(stranger_.Targets(), ElementsAre("/empty", "/missing"));
 }
 
 TEST_F(Request, NoLoadStartsAfterShutdown) {
-  for (int load = 0; load < 3; ++load) ASSERT_OK(Start(NewLoader(), stranger_.Url("/" + std::to_string(load))));
+  for (int load = 0; load < 3; ++load)
+    ASSERT_OK(Start(NewLoader(), stranger_.Url("/" + std::to_string(load))));
   Restart();
   EXPECT_THAT(Outcomes(3), ElementsAre("update-failure 5", "update-failure 5", "update-failure 5"));
   EXPECT_THAT(Load(stranger_.Url("/again")), ElementsAre("update-failure 404"));

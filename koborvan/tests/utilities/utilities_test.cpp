@@ -40,7 +40,10 @@ TEST_F(Utilities, OnlyWhatHasAPublicPageHasAShortLink) {
   const Case cases[] = {{"00abc12", "http://" NALTO_TINY_URL_HOST "/00abc12"},
                         {"feed-a-b", "http://" NALTO_TINY_URL_HOST "/feed/a-b"},
                         {NALTO_LIVE_ENTRY_URL_PREFIX "7", NALTO_LIVE_ENTRY_URL_PREFIX "7"},
-                        {"", ""}, {"hodge-podge", ""}, {"client-5", ""}, {"localchannel-5", ""}};
+                        {"", ""},
+                        {"hodge-podge", ""},
+                        {"client-5", ""},
+                        {"localchannel-5", ""}};
   for (const auto& [id, link] : cases) EXPECT_EQ(BuildTinyUrl(id), link) << id;
 }
 
@@ -66,7 +69,8 @@ TEST_F(Utilities, AValueGoesIntoATemplateAsItIsUnlessItWouldBreakOut) {
     EXPECT_OK(FillUrlTemplate("detail/%s?fmt=xml", value, url));
     EXPECT_EQ(url, expected);
   }
-  for (const char* value : {"..", ".", "../admin", "a/../..", "%2e%2E/admin", "..%2fadmin", "..\\admin", "..?", "..#"}) {
+  for (const char* value :
+       {"..", ".", "../admin", "a/../..", "%2e%2E/admin", "..%2fadmin", "..\\admin", "..?", "..#"}) {
     EXPECT_EQ(FillUrlTemplate("detail/%s?fmt=xml", value, url), Result::InvalidArgument) << value;
   }
   EXPECT_OK(FillUrlTemplate("../search?q=%s&again=%s", "../..", url));

@@ -28,6 +28,8 @@ std::string Describe(Result result) {
       {Result::FileDiskFull, "the disk is full"},
       {Result::FileNotFound, "no such file"},
       {Result::FileAccessDenied, "the file cannot be accessed"},
+      {Result::MalformedXml, "the document is not well-formed XML"},
+      {Result::NotModified, "the document has not changed"},
       {Result::StorageBusy, "another program keeps the database locked"},
       {Result::BindingAborted, "the request was cancelled"},
   };
