@@ -28,6 +28,7 @@ enum class Result : uint32_t {
   AlreadyInitialized = 0xC1F30002,
 
   FileCorrupted = 0x8052000B,
+  FileLocked = 0x8052000E,
   FileDiskFull = 0x80520010,
   FileNotFound = 0x80520012,
   FileAccessDenied = 0x80520015,
@@ -36,6 +37,15 @@ enum class Result : uint32_t {
   NotModified = 0x80781389,
 
   BindingAborted = 0x804B0002,
+  MalformedUri = 0x804B000A,
+  ConnectionRefused = 0x804B000D,
+  NetTimeout = 0x804B000E,
+  UnknownProtocol = 0x804B0012,
+  UnknownHost = 0x804B001E,
+  RedirectLoop = 0x804B001F,
+  NetInterrupted = 0x804B0047,
+  UntrustedServer = 0x804B0050,
+  HttpError = 0x804B0051,
 };
 
 constexpr bool Failed(Result result) { return (static_cast<uint32_t>(result) >> 31) != 0; }

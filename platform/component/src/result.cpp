@@ -31,7 +31,18 @@ std::string Describe(Result result) {
       {Result::MalformedXml, "the document is not well-formed XML"},
       {Result::NotModified, "the document has not changed"},
       {Result::StorageBusy, "another program keeps the database locked"},
+      {Result::FileLocked, "another program is writing the file"},
       {Result::BindingAborted, "the request was cancelled"},
+      {Result::MalformedUri, "the address is not a valid URL"},
+      {Result::ConnectionRefused, "the server cannot be reached"},
+      {Result::NetTimeout, "the server does not answer"},
+      {Result::UnknownProtocol, "the address is of a kind that cannot be loaded"},
+      {Result::UnknownHost, "the server's name is not known"},
+      {Result::RedirectLoop, "the server redirects without end"},
+      {Result::NetInterrupted, "the transfer broke off"},
+      {Result::UntrustedServer, "the server's certificate cannot be verified"},
+      {Result::HttpError, "the server answered with an error"},
+      {Result::MalformedXml, "the document is not well-formed XML"},
   };
   for (const auto& [code, words] : Descriptions) {
     if (code == result) return words;
