@@ -3,7 +3,10 @@
 
 #include "platform/graph/media_graph.h"
 #include "platform/graph/src/audio_reformatter_node.h"
+#include "platform/graph/src/buffer_node.h"
 #include "platform/graph/src/burster_node.h"
+#include "platform/graph/src/pump_node.h"
+#include "platform/graph/src/splitter_node.h"
 #include "platform/graph/src/stream_syncer_node.h"
 #include "platform/graph/src/stream_tap_node.h"
 #include "platform/graph/src/timestamp_scaler_node.h"
@@ -14,7 +17,10 @@ namespace {
 
 constexpr ComponentInfo Components[] = {
     {"Audio reformatter", {}, NODE_CONTRACT("audio-reformatter"), Construct<AudioReformatterNode>},
+    {"Buffer", {}, NODE_CONTRACT("buffer"), Construct<BufferNode>},
     {"Burster", {}, NODE_CONTRACT("burster"), Construct<BursterNode>},
+    {"Pump", {}, NODE_CONTRACT("pump"), Construct<PumpNode>},
+    {"Splitter", {}, NODE_CONTRACT("splitter"), Construct<SplitterNode>},
     {"Stream syncer", {}, NODE_CONTRACT("stream-syncer"), Construct<StreamSyncerNode>},
     {"Stream tap", {}, NODE_CONTRACT("stream-tap"), Construct<StreamTapNode>},
     {"Timestamp scaler", {}, NODE_CONTRACT("timestamp-scaler"), Construct<TimestampScalerNode>},

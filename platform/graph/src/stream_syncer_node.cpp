@@ -4,28 +4,6 @@
 
 namespace nalto {
 
-class StreamSyncerNode::ClockPort final : public Implements<InputPort> {
- public:
-  Result ConsumeFrame(IMediaFrame* frame) override {
-    if (!syncer) return Result::Failure;
-    Ref(syncer)->Tick(TimestampOf(frame));
-    return Result::Ok;
-  }
-
-  StreamSyncerNode* syncer = nullptr;  // Null once the port has outlived its node.
-};
-
-StreamSyncerNode::StreamSyncerNode() : clock_(MakeRef<ClockPort>()) { clock_->syncer = this; }
-
-StreamSyncerNode::~StreamSyncerNode() { clock_->syncer = nullptr; }
-
-Result StreamSyncerNode::GetSink(IValueBag* port_parameters, ISinkPort** port) {
-  const auto name = Lookup<std::string>(port_parameters, u"name");
-  if (name == "input") return OfferInput(port);
-  if (name == "clock") return clock_->OfferInput(port);
-  return NoneAvailable(port);
-}
-
 Result StreamSyncerNode::Reset() {
   ++reset_count_;
   position_ = 0;

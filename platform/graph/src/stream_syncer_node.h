@@ -2,18 +2,14 @@
 // "clock" have reached the frame's own. A late frame is pushed at once; none is dropped.
 #pragma once
 
-#include "platform/graph/node_base.h"
 #include "platform/graph/node_controls.h"
+#include "platform/graph/src/clocked_node.h"
 
 namespace nalto {
 
-class StreamSyncerNode final : public FilterNode<IStreamSyncerControl> {
+class StreamSyncerNode final : public ClockedNode<IStreamSyncerControl> {
  public:
-  StreamSyncerNode();
-  ~StreamSyncerNode() override;
-
   Result RemovedFromGraph() override { return Reset(); }
-  Result GetSink(IValueBag* port_parameters, ISinkPort** port) override;
 
   Result Reset() override;
   Result GetPosition(uint32_t* position) override;
@@ -21,14 +17,11 @@ class StreamSyncerNode final : public FilterNode<IStreamSyncerControl> {
   Result SetPosition(uint64_t position) override { return Answer(&position_, position); }
 
  private:
-  class ClockPort;
-
-  void Tick(uint64_t clock);
+  void Tick(uint64_t clock) override;
   bool IsDue(uint64_t timestamp) const;
   uint64_t EarliestNextTimestamp() const;
   void NotePushed(uint64_t timestamp);
 
-  const Ref<ClockPort> clock_;
   uint64_t position_ = 0;
   uint32_t lead_ = 0;
   Ref<IMediaFrame> waiting_;

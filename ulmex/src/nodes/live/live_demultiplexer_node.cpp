@@ -1,0 +1,115 @@
+#include "ulmex/src/nodes/live/live_demultiplexer_node.h"
+
+#include "ulmex/include/wiring.h"
+#include "ulmex/src/framing/media_frame.h"
+
+namespace nalto::ulmex {
+namespace {
+
+// The bound for a stream whose clocks are missing or run backwards, so that its span never grows.
+constexpr uint64_t MaxQueuedBytes = 256 << 20;
+
+}  // namespace
+
+class LiveDemultiplexerNode::DemuxVideoPort final : public ImplementsAtomic<OutputPort> {
+ public:
+  explicit DemuxVideoPort(LiveDemultiplexerNode* node) : node_(node) { node_->video_port_ = this; }
+  ~DemuxVideoPort() override { node_->video_port_ = nullptr; }
+
+  Result ConnectSink(ISinkPort* sink) override { return Answer(&sink_, sink); }
+
+  void PushFrame(const H264Frame& unit) {
+    if (!sink_) return;
+    // New stream information makes the decoder start afresh.
+    if (unit.restricted()) info_ = MakeTypeBag("raw");
+    Push(MakeRef<MediaFrame>(unit.data(), 0, info_));
+  }
+
+ private:
+  const Ref<LiveDemultiplexerNode> node_;
+  Ref<IValueBag> info_ = MakeTypeBag("raw");
+};
+
+Result LiveDemultiplexerNode::AddedToGraph(IMediaGraph*, IValueBag*) {
+  audio_info_ = MakeTypeBag("raw");
+  return Result::Ok;
+}
+
+Result LiveDemultiplexerNode::GetSource(IValueBag* port_parameters, ISourcePort** port) {
+  const auto name = Lookup<std::string>(port_parameters, u"name");
+  if (name == "aac") return OfferOutput(port);
+  if (name == "h264" && !video_port_) return MakeRef<DemuxVideoPort>(this).CopyTo(port);
+  return NoneAvailable(port);
+}
+
+void LiveDemultiplexerNode::ResetReader(bool clear_queue) {
+  reader_.Reset();
+  state_ = State::AwaitingSeekPoint;
+  if (!clear_queue) return;
+  queue_.Clear();
+  ++clear_count_;
+}
+
+Result LiveDemultiplexerNode::ConsumeFrame(IMediaFrame* frame) {
+  if (std::string bytes; Succeeded(frame->GetData(bytes))) Notify(ConsumeInput(bytes));
+  return Result::Ok;
+}
+
+LiveDemultiplexerNode::Notification LiveDemultiplexerNode::ConsumeInput(std::string_view bytes) {
+  if (Failed(reader_.Append(bytes))) {
+    ResetReader(false);
+    return &ILiveDemuxObserver::OnOverflow;
+  }
+
+  MuxFramePtr frame;
+  StreamResult result = StreamOk;
+  while ((result = reader_.Read(frame)) == StreamOk) queue_.Push(*frame);
+  if (result == StreamWouldBlock) return Prebuffer();
+
+  ResetReader(queue_.bytes() > MaxQueuedBytes);
+  return &ILiveDemuxObserver::OnDeserializationError;
+}
+
+LiveDemultiplexerNode::Notification LiveDemultiplexerNode::Prebuffer() {
+  if (queue_.Span() > max_span_ || queue_.bytes() > MaxQueuedBytes) {
+    state_ = State::AwaitingSeekPoint;
+    queue_.Clear();
+    return &ILiveDemuxObserver::OnOverflow;
+  }
+  if (state_ == State::AwaitingSeekPoint && queue_.SkipToSeekPoint()) state_ = State::Filling;
+  if (state_ != State::Filling || queue_.Span() <= min_span_) return nullptr;
+  state_ = State::Flowing;
+  return &ILiveDemuxObserver::OnReady;
+}
+
+Result LiveDemultiplexerNode::ProduceFrame(IMediaFrame** frame) {
+  const Ref keep_alive(this);
+  const uint32_t clears = clear_count_;
+  const auto undisturbed = [&] { return clear_count_ == clears; };
+
+  while (IsFlowing() && undisturbed()) {
+    if (queue_.empty()) {
+      state_ = State::Filling;
+      Notify(&ILiveDemuxObserver::OnUnderrun);
+      break;
+    }
+    const Moment moment = queue_.Pop();
+    if (moment.video && video_port_) Ref(video_port_)->PushFrame(*moment.video);
+    if (moment.metadata && undisturbed()) ReportMetadata(*moment.metadata);
+    if (moment.audio && undisturbed())
+      return MakeRef<MediaFrame>(moment.audio->payload(), 0, audio_info_).CopyTo(frame);
+  }
+  return NoneAvailable(frame);
+}
+
+void LiveDemultiplexerNode::Notify(Notification notification) {
+  if (notification && listener_) (Ref(listener_).get()->*notification)();
+}
+
+void LiveDemultiplexerNode::ReportMetadata(const MetadataFrame& metadata) {
+  if (metadata.text() == metadata_text_) return;
+  metadata_text_ = metadata.text();
+  if (listener_) Ref(listener_)->OnMetadata(metadata.text(), metadata.metadataType());
+}
+
+}  // namespace nalto::ulmex
