@@ -54,6 +54,9 @@ constexpr bool Succeeded(Result result) { return !Failed(result); }
 // What the code means, in a few words for a message.
 std::string Describe(Result result);
 
+// The failure for what a call to the file system left in errno.
+Result ResultFromErrno(int error);
+
 // Writes the number, as in 0x80004005.
 std::ostream& operator<<(std::ostream& stream, Result result);
 

@@ -21,7 +21,7 @@ struct nsIIOService : nsISupports {
   virtual Result NewURI(std::string_view spec, nsIURI* base, nsIURI** uri) = 0;
 
   // Serves "http", "https", "file" and "chrome"; any other scheme is UnknownProtocol. "chrome://a/b/c" is the
-  // installed file share/a/b/c.
+  // installed file share/chrome/a/b/c.
   virtual Result NewChannelFromURI(nsIURI* uri, nsIChannel** channel) = 0;
 
   virtual Result GetURLSpecFromFile(nsIFile* file, std::string& spec) = 0;

@@ -1,5 +1,6 @@
 #include "platform/component/result.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <ostream>
 
@@ -48,6 +49,22 @@ std::string Describe(Result result) {
     if (code == result) return words;
   }
   return "the operation failed";
+}
+
+Result ResultFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return Result::FileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+      return Result::FileAccessDenied;
+    case ENOSPC:
+      return Result::FileDiskFull;
+    default:
+      return Result::Failure;
+  }
 }
 
 std::ostream& operator<<(std::ostream& stream, Result result) {

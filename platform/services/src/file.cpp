@@ -13,29 +13,13 @@
 namespace nalto {
 namespace {
 
-Result FromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return Result::FileNotFound;
-    case EACCES:
-    case EPERM:
-    case EROFS:
-      return Result::FileAccessDenied;
-    case ENOSPC:
-      return Result::FileDiskFull;
-    default:
-      return Result::Failure;
-  }
-}
-
 class LocalFile final : public Implements<nsIFile> {
  public:
   Result InitWithNativePath(std::string_view path) override {
     if (path.empty() || path.find('\0') != std::string_view::npos) return Result::InvalidArgument;
     std::error_code error;
     path_ = std::filesystem::absolute(path, error);
-    return error ? FromErrno(error.value()) : Result::Ok;
+    return error ? ResultFromErrno(error.value()) : Result::Ok;
   }
 
   Result GetNativePath(std::string& path) override { return Answer(&path, path_.native()); }
@@ -76,19 +60,19 @@ class LocalFile final : public Implements<nsIFile> {
       if (!is_directory(folder, ignored) && mkdir(folder.c_str(), permissions) != 0) {
         // Another process may have been quicker.
         const int error = errno;
-        if (!is_directory(folder, ignored)) return FromErrno(error);
+        if (!is_directory(folder, ignored)) return ResultFromErrno(error);
       }
     }
     return Result::Ok;
   }
 
-  Result Remove() override { return std::remove(path_.c_str()) == 0 ? Result::Ok : FromErrno(errno); }
+  Result Remove() override { return std::remove(path_.c_str()) == 0 ? Result::Ok : ResultFromErrno(errno); }
 
  private:
   using Status = struct stat;
 
   Result ReadStatus(Status& status) const {
-    return stat(path_.c_str(), &status) == 0 ? Result::Ok : FromErrno(errno);
+    return stat(path_.c_str(), &status) == 0 ? Result::Ok : ResultFromErrno(errno);
   }
 
   std::filesystem::path path_;

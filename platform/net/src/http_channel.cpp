@@ -1,0 +1,254 @@
+#include "platform/net/src/http_channel.h"
+
+#include <cinttypes>
+#include <cstdio>
+
+#include "platform/component/managers.h"
+#include "platform/component/runtime.h"
+#include "platform/net/src/escaping.h"
+#include "platform/services/preferences.h"
+
+namespace nalto {
+namespace {
+
+constexpr int MaxRedirects = 20;
+constexpr int32_t DefaultTimeoutMs = 30'000;
+
+std::chrono::milliseconds ConfiguredTimeout() {
+  int32_t milliseconds = 0;
+  if (const auto preferences = GetService<nsIPrefBranch>(PreferencesContractId)) {
+    preferences->GetIntPref(NetworkTimeoutPreference, &milliseconds);
+  }
+  return std::chrono::milliseconds(milliseconds > 0 ? milliseconds : DefaultTimeoutMs);
+}
+
+Result Translate(CURLcode code) {
+  switch (code) {
+    case CURLE_OK:
+      return Result::Ok;
+    case CURLE_URL_MALFORMAT:
+      return Result::MalformedUri;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return Result::UnknownHost;
+    case CURLE_COULDNT_CONNECT:
+      return Result::ConnectionRefused;
+    case CURLE_OPERATION_TIMEDOUT:
+      return Result::NetTimeout;
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_CONNECT_ERROR:
+      return Result::UntrustedServer;
+    case CURLE_OUT_OF_MEMORY:
+      return Result::OutOfMemory;
+    default:
+      return Result::NetInterrupted;
+  }
+}
+
+HttpResponse ReadResponse(CURL* handle) {
+  long status = 0;
+  curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  HttpResponse response{static_cast<uint32_t>(status)};
+  for (curl_header* header = nullptr; (header = curl_easy_nextheader(handle, CURLH_HEADER, -1, header));) {
+    response.headers.try_emplace(ToLowerCase(header->name), header->value);
+  }
+  return response;
+}
+
+bool IsRedirect(uint32_t status) { return (status >= 301 && status <= 303) || status == 307 || status == 308; }
+
+}  // namespace
+
+Result HttpChannel::SetRequestHeader(std::string_view name, std::string_view value) {
+  constexpr std::string_view LineBreaks("\r\n\0", 3);
+  if (name.empty() || PercentEscape(name, "-_") != name || value.find_first_of(LineBreaks) != value.npos) {
+    return Result::InvalidArgument;
+  }
+  request_headers_[ToLowerCase(name)] = {std::string(name), std::string(value)};
+  return Result::Ok;
+}
+
+Result HttpChannel::SetContentType(std::string_view type) {
+  std::string& header = response_.headers["content-type"];
+  header.replace(0, header.find(';'), type);
+  return Result::Ok;
+}
+
+Result HttpChannel::GetResponseStatus(uint32_t* status) {
+  return response_.status == 0 ? Result::NotAvailable : Answer(status, response_.status);
+}
+
+Result HttpChannel::GetResponseHeader(std::string_view name, std::string& value) {
+  const auto found = response_.headers.find(ToLowerCase(name));
+  return found == response_.headers.end() ? Result::NotAvailable : Answer(&value, found->second);
+}
+
+// Listeners run inside libcurl's callbacks, where no transfer may be added or removed. Opening and cancelling
+// therefore take effect on the next turn of the loop.
+Result HttpChannel::AsyncOpen(nsIStreamListener* listener, nsISupports* context) {
+  if (!listener) return Result::NullPointer;
+  if (state_ != State::New) return Result::AlreadyInitialized;
+  TRY(status_);
+  TRY(client_->Admit(this));
+  state_ = State::Requesting;
+  self_ = this;
+  listener_ = listener;
+  context_ = context;
+  timeout_ = ConfiguredTimeout();
+  return Post([self = self_] { self->SendRequest(); });
+}
+
+Result HttpChannel::Cancel(Result status) {
+  if (Succeeded(status)) return Result::InvalidArgument;
+  if (state_ == State::Ended || Failed(status_)) return Result::Ok;
+  status_ = status;
+  return self_ ? Post([self = self_] { self->Finish(); }) : Result::Ok;
+}
+
+void HttpChannel::SendRequest() {
+  if (Failed(status_)) return;
+  state_ = State::Requesting;
+  handle_.reset(curl_easy_init());
+  CURL* const handle = handle_.get();
+  ListRequestHeaders();
+  curl_easy_setopt(handle, CURLOPT_URL, uri_->spec().c_str());
+  curl_easy_setopt(handle, CURLOPT_HTTPHEADER, header_lines_.get());
+  curl_easy_setopt(handle, CURLOPT_USERAGENT, "Nalto/1.0");
+  curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
+  curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
+  // A download's lengths and ranges must count the bytes of the file itself.
+  if (!bypass_cache_ && resume_at_ == 0) curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
+  if (uri_->is_loopback()) curl_easy_setopt(handle, CURLOPT_PROXY, "");
+  if (!Settings().ca_file.empty()) {
+    curl_easy_setopt(handle, CURLOPT_CAINFO, Settings().ca_file.c_str());
+    curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
+  }
+  watchdog_.Start(timeout_);
+  if (const Result added = client_->Add(handle, *this); Failed(added)) Cancel(added);
+}
+
+void HttpChannel::ListRequestHeaders() {
+  header_lines_ = nullptr;
+  const auto add = [this](const std::string& name, const std::string& value) {
+    if (value.empty()) return;
+    curl_slist* const head = curl_slist_append(header_lines_.get(), (name + ": " + value).c_str());
+    if (!header_lines_) header_lines_.reset(head);
+  };
+  for (const auto& [key, header] : request_headers_) add(header.first, header.second);
+  if (resume_at_ > 0) add("Range", "bytes=" + std::to_string(resume_at_) + "-");
+
+  const bool ask_cache = !bypass_cache_ && resume_at_ == 0 && !request_headers_.contains("if-none-match");
+  cached_ = ask_cache ? CachedResponse::Open(uri_->spec()) : nullptr;
+  if (!cached_) return;
+  add("If-None-Match", cached_->response.Header("etag"));
+  add("If-Modified-Since", cached_->response.Header("last-modified"));
+}
+
+size_t HttpChannel::OnBody(char* bytes, size_t, size_t count, void* self) {
+  HttpChannel& channel = *static_cast<HttpChannel*>(self);
+  if (channel.state_ == State::Requesting && Succeeded(channel.status_)) channel.BeginResponse();
+  if (channel.state_ != State::Receiving) return CURL_WRITEFUNC_ERROR;
+  channel.Deliver({bytes, count});
+  channel.watchdog_.Start(channel.timeout_);
+  return Succeeded(channel.status_) ? count : CURL_WRITEFUNC_ERROR;
+}
+
+void HttpChannel::OnTransferDone(CURLcode code) {
+  const Ref<HttpChannel> keep_alive(this);
+  if (state_ == State::Requesting && Succeeded(status_) && code == CURLE_OK) BeginResponse();
+  if (state_ == State::Repeating) return SendRequest();
+  Fail(Translate(code));
+  if (from_cache_) DeliverCachedBody();
+  Finish();
+}
+
+void HttpChannel::BeginResponse() {
+  HttpResponse response = ReadResponse(handle_.get());
+  if (IsRedirect(response.status) && response.headers.contains("location")) {
+    Fail(FollowRedirect(response.Header("location")));
+    if (Succeeded(status_)) state_ = State::Repeating;
+    return;
+  }
+  if (RangeWasMisread(response)) {
+    resume_at_ = 0;
+    state_ = State::Repeating;
+    return;
+  }
+  from_cache_ = cached_ && response.status == HttpNotModified;
+  if (response.status == HttpOk && !bypass_cache_) cache_writer_ = CacheWriter::Start(uri_->spec(), response);
+  response_ = from_cache_ ? cached_->response : std::move(response);
+  AnnounceStart();
+}
+
+Result HttpChannel::FollowRedirect(const std::string& location) {
+  if (++redirects_ > MaxRedirects) return Result::RedirectLoop;
+  const auto target = MakeRef<Uri>();
+  TRY(target->Parse(location, uri_));
+  if (!target->is_http()) return Result::UnknownProtocol;
+  uri_ = target;
+  return Result::Ok;
+}
+
+// True when the server refuses the range, or sends another than the rest that was asked for.
+bool HttpChannel::RangeWasMisread(const HttpResponse& response) const {
+  if (resume_at_ == 0) return false;
+  if (response.status != HttpPartialContent) {
+    return response.status == HttpRangeNotSatisfiable || response.status == HttpBadRequest ||
+           response.status == HttpNotImplemented;
+  }
+  uint64_t first = 0, last = 0, total = 0;
+  const int fields = std::sscanf(response.Header("content-range").c_str(), "bytes %" SCNu64 "-%" SCNu64 "/%" SCNu64,
+                                 &first, &last, &total);
+  return fields != 3 || first != resume_at_ || last + 1 != total;
+}
+
+void HttpChannel::AnnounceStart() {
+  state_ = State::Receiving;
+  Fail(listener_->OnStartRequest(this, context_));
+}
+
+void HttpChannel::Deliver(std::string_view bytes) {
+  if (Failed(status_) || bytes.empty()) return;
+  if (cache_writer_) cache_writer_->Append(bytes);
+  block_->ShareData(bytes);
+  Fail(listener_->OnDataAvailable(this, context_, block_, delivered_, bytes.size()));
+  block_->ShareData({});
+  delivered_ += bytes.size();
+}
+
+void HttpChannel::DeliverCachedBody() {
+  char block[16 * 1024];
+  while (Succeeded(status_) && cached_->body) {
+    Deliver({block, static_cast<size_t>(cached_->body.read(block, sizeof block).gcount())});
+  }
+  if (cached_->body.bad()) Fail(Result::FileCorrupted);
+}
+
+// Keeps the first failure.
+void HttpChannel::Fail(Result status) {
+  if (Failed(status)) Cancel(status);
+}
+
+void HttpChannel::EndTransfer() {
+  watchdog_.Stop();
+  if (handle_) client_->Remove(handle_.get());
+  handle_ = nullptr;
+  cached_ = nullptr;
+}
+
+void HttpChannel::Finish() {
+  if (state_ == State::Ended) return;
+  EndTransfer();
+  if (state_ != State::Receiving) AnnounceStart();
+  state_ = State::Ended;
+  client_->Dismiss(this);
+
+  const Ref<HttpChannel> keep_alive = std::move(self_);
+  const Ref<nsISupports> context = std::move(context_);
+  const Result accepted = std::exchange(listener_, nullptr)->OnStopRequest(this, context, status_);
+  if (cache_writer_ && Succeeded(status_) && Succeeded(accepted)) cache_writer_->Commit();
+  cache_writer_ = nullptr;
+}
+
+}  // namespace nalto
