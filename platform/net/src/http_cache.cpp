@@ -72,7 +72,8 @@ std::unique_ptr<CacheWriter> CacheWriter::Start(const std::string& url, const Ht
   std::error_code ignored;
   fs::remove(file, ignored);
   const bool has_validator = !response.Header("etag").empty() || !response.Header("last-modified").empty();
-  if (!has_validator || response.Header("cache-control").find("no-store") != std::string::npos) return nullptr;
+  if (!has_validator || response.Header("cache-control").find("no-store") != std::string::npos)
+    return nullptr;
 
   fs::create_directory(file.parent_path(), ignored);
   auto writer = std::make_unique<CacheWriter>(file);
@@ -83,7 +84,8 @@ std::unique_ptr<CacheWriter> CacheWriter::Start(const std::string& url, const Ht
 
 CacheWriter::CacheWriter(fs::path target)
     : target_(std::move(target)),
-      draft_(target_.native() + '.' + std::to_string(getpid()) + '.' + std::to_string(reinterpret_cast<uintptr_t>(this))),
+      draft_(target_.native() + '.' + std::to_string(getpid()) + '.' +
+             std::to_string(reinterpret_cast<uintptr_t>(this))),
       stream_(draft_, std::ios::binary) {}
 
 CacheWriter::~CacheWriter() {

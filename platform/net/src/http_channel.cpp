@@ -56,7 +56,9 @@ HttpResponse ReadResponse(CURL* handle) {
   return response;
 }
 
-bool IsRedirect(uint32_t status) { return (status >= 301 && status <= 303) || status == 307 || status == 308; }
+bool IsRedirect(uint32_t status) {
+  return (status >= 301 && status <= 303) || status == 307 || status == 308;
+}
 
 }  // namespace
 
@@ -198,8 +200,8 @@ bool HttpChannel::RangeWasMisread(const HttpResponse& response) const {
            response.status == HttpNotImplemented;
   }
   uint64_t first = 0, last = 0, total = 0;
-  const int fields = std::sscanf(response.Header("content-range").c_str(), "bytes %" SCNu64 "-%" SCNu64 "/%" SCNu64,
-                                 &first, &last, &total);
+  const int fields = std::sscanf(response.Header("content-range").c_str(),
+                                 "bytes %" SCNu64 "-%" SCNu64 "/%" SCNu64, &first, &last, &total);
   return fields != 3 || first != resume_at_ || last + 1 != total;
 }
 

@@ -1,5 +1,5 @@
-// One HTTP load. It makes a request for each redirect itself, so that cache and validators always belong to the
-// URL that is asked.
+// One HTTP load. It makes a request for each redirect itself, so that cache and validators always belong to
+// the URL that is asked.
 #pragma once
 
 #include <memory>
@@ -59,7 +59,8 @@ class HttpChannel final : public Implements<nsIHttpChannel, nsICacheInfoChannel,
   const Ref<HttpClient> client_;
   const Ref<Uri> original_uri_;
   Ref<Uri> uri_;
-  std::map<std::string, std::pair<std::string, std::string>> request_headers_;  // By their names in lower case.
+  std::map<std::string, std::pair<std::string, std::string>>
+      request_headers_;  // By their names in lower case.
   bool bypass_cache_ = false;
   uint64_t resume_at_ = 0;
 

@@ -1,5 +1,5 @@
-// The one class behind all the URI interfaces. URLs are taken apart by the parser that also loads them, so the
-// host that a caller judges is the host that is asked.
+// The one class behind all the URI interfaces. URLs are taken apart by the parser that also loads them, so
+// the host that a caller judges is the host that is asked.
 #pragma once
 
 #include <string>

@@ -14,7 +14,9 @@ namespace nalto {
 class WebBrowserPersist final : public Implements<nsIWebBrowserPersist, nsIStreamListener> {
  public:
   Result SetPersistFlags(uint32_t flags) override { return Answer(&flags_, flags); }
-  Result SetProgressListener(nsIWebProgressListener* listener) override { return Answer(&listener_, listener); }
+  Result SetProgressListener(nsIWebProgressListener* listener) override {
+    return Answer(&listener_, listener);
+  }
   Result SaveChannel(nsIChannel* channel, nsIFile* file) override;
   Result CancelSave() override;
 
