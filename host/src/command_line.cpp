@@ -3,18 +3,23 @@
 #include <CLI/CLI.hpp>
 #include <charconv>
 #include <iostream>
+#include <memory>
 
 #include "host/src/catalogue/load.h"
+#include "host/src/playback/live_source.h"
+#include "host/src/playback/stored_source.h"
 
 namespace nalto::host {
 namespace {
 
-// CLI11 would wrap a negative number around.
+// CLI11 would wrap a negative number around, and read one with a leading zero as octal.
 const CLI::Validator WholeNumber(
-    [](const std::string& text) {
+    [](std::string& text) -> std::string {
       uint64_t number = 0;
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-      return error == std::errc() && *end == '\0' ? "" : text + " is not a whole number";
+      if (error != std::errc() || *end != '\0') return text + " is not a whole number";
+      text = std::to_string(number);
+      return "";
     },
     "");
 
@@ -44,7 +49,7 @@ void AddPlaybackOptions(CLI::App& app, PlaybackOptions& playback) {
   app.add_flag("--unpaced", playback.unpaced, "Headless, and as fast as the audio comes");
   app.add_option("--length", playback.length_ms, "Stop after this much audio")
       ->type_name("MS")
-      ->check(WholeNumber);
+      ->transform(WholeNumber);
   app.add_option("--video-out", playback.video_out, "Write each picture shown as raw BGRA rows")
       ->type_name("FILE");
   app.add_option("--audio-out", playback.audio_out, "Write the audio as raw s16le, 48000 Hz, stereo")
@@ -69,6 +74,49 @@ void AddLoadCommand(CLI::App& app, Invocation& invocation) {
       ->required();
 }
 
+// Has the command play a source that is made from what its options will fill in.
+template <class KindOfSource, class Arguments>
+Arguments& PlayWith(CLI::App& command, Invocation& invocation) {
+  const auto arguments = std::make_shared<Arguments>();
+  command.callback([&invocation, arguments] {
+    invocation.command = [arguments](Runtime& runtime, const Options& options) {
+      Play<KindOfSource>(runtime, options, *arguments).ThrowIfFailed();
+    };
+  });
+  return *arguments;
+}
+
+void AddPlayCommands(CLI::App& app, Invocation& invocation) {
+  CLI::App& play = *app.add_subcommand("play", "Play a programme, a channel or a file");
+  play.require_subcommand(1);
+  play.footer("In the window, space pauses, the arrow keys seek and q quits.");
+
+  CLI::App& stored = *play.add_subcommand("stored", "Play a stored programme from its three streams");
+  auto& programme = PlayWith<StoredSource, StoredProgramme>(stored, invocation);
+  stored.add_option("--video", programme.video_urn, "The video stream")->type_name("URN")->required();
+  stored.add_option("--audio", programme.audio_urn, "The audio stream")->type_name("URN")->required();
+  stored.add_option("--header", programme.header_urn, "The header stream")->type_name("URN")->required();
+  stored.add_option("--start", programme.start_ms, "Start at the last seek point up to this time")
+      ->type_name("MS")
+      ->transform(WholeNumber);
+
+  CLI::App& live = *play.add_subcommand("live", "Play a live stream of the content-delivery service");
+  auto& stream = PlayWith<LiveSource, LiveStream>(live, invocation);
+  live.add_option("--id", stream.id, "The stream's identifier")
+      ->type_name("NUMBER")
+      ->transform(WholeNumber)
+      ->required();
+
+  CLI::App& remote = *play.add_subcommand("station", "Play the live stream of a station server, over TLS");
+  auto& station = PlayWith<LiveSource, Station>(remote, invocation);
+  remote.add_option("--host", station.host, "The server's name")->type_name("HOST")->required();
+  remote.add_option("--port", station.port, "The server's port")
+      ->type_name("PORT")
+      ->transform(WholeNumber)
+      ->check(CLI::Range(1, UINT16_MAX).description(""))
+      ->required();
+}
+
 }  // namespace
 
 std::variant<Invocation, ExitStatus> ParseCommandLine(int argc, const char* const* argv) {
@@ -78,6 +126,7 @@ std::variant<Invocation, ExitStatus> ParseCommandLine(int argc, const char* cons
   app.require_subcommand(0, 1);
   AddGeneralOptions(app, invocation.options);
   AddPlaybackOptions(app, invocation.options.playback);
+  AddPlayCommands(app, invocation);
   AddLoadCommand(app, invocation);
 
   try {

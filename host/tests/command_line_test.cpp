@@ -20,6 +20,9 @@ TEST(CommandLine, WrongUsageIsOneLineThatNamesTheMistake) {
   } cases[] = {{{"nalto"}, "command"},
                {{"nalto", "dance"}, "dance"},
                {{"nalto", "--length", "-5"}, "-5"},
+               {{"nalto", "play"}, "subcommand"},
+               {{"nalto", "play", "live"}, "--id"},
+               {{"nalto", "play", "station", "--host", "a", "--port", "65536"}, "65536"},
                {{"nalto", "--pref", "a=1", "--pref", "novalue"}, "novalue"},
                {{"nalto", "--ca", "/no/such.pem"}, "/no/such.pem"}};
   for (const auto& each : cases) {

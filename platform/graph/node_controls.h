@@ -33,7 +33,8 @@ struct ISocketObserver : nsISupports {
   virtual Result OnStateChanged(SocketState state) = 0;
 };
 
-// "tcp-socket": its source port pushes the bytes received.
+// "tcp-socket", in the module "socket": its source port pushes the bytes received. The observer hears when
+// the connection stands, and when it fails or the peer ends it.
 struct ITcpSocketControl : nsISupports {
   static constexpr InterfaceId<ITcpSocketControl> Iid{"7ABC213D-D4A9-4C0E-B67E-B4A78CDC1EFB"};
 

@@ -4,6 +4,7 @@
 #include <sys/resource.h>
 #include <sys/types.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,7 @@ class Program {
   ~Program();
 
   ProgramOutput Wait();
-  ProgramOutput Kill();
+  ProgramOutput Kill(int signal = SIGKILL);
 
  private:
   TempFolder outputs_;

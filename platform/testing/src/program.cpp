@@ -5,7 +5,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <stdexcept>
 #include <utility>
 
@@ -46,9 +45,9 @@ ProgramOutput Program::Wait() {
           ReadFile(outputs_ / "err"), usage};
 }
 
-ProgramOutput Program::Kill() {
+ProgramOutput Program::Kill(int signal) {
   if (pid_ == 0) throw std::logic_error("the program has ended already");
-  kill(pid_, SIGKILL);
+  kill(pid_, signal);
   return Wait();
 }
 
