@@ -2,6 +2,8 @@
 #include "platform/component/module.h"
 
 #include "ulmex/src/nodes/players/av_player_node.h"
+#include "ulmex/src/nodes/players/elastcp_player_node.h"
+#include "ulmex/src/nodes/players/p2p_live_player_node.h"
 #include "ulmex/src/nodes/sprite/sprite_node.h"
 
 namespace nalto::ulmex {
@@ -12,6 +14,10 @@ constexpr ComponentInfo Components[] = {
      Construct<AVPlayerNode>},
     {"KOB Sprite", Id("477BC5F1-7FE7-4648-A535-58C86026F5DB"), NODE_CONTRACT("sprite"),
      Construct<SpriteNode>},
+    {"KOB ELASTCP Player", Id("9350B412-4853-4BAE-8F93-CF0D499638C3"), NODE_CONTRACT("elastcp-player"),
+     Construct<ElastcpPlayerNode>},
+    {"KOB P2P Live Player", Id("3A8449DC-2EAA-4908-BE17-38295D27C76D"), NODE_CONTRACT("p2p-live-player"),
+     Construct<P2PLivePlayerNode>},
 };
 
 }  // namespace

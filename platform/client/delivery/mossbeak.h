@@ -25,8 +25,9 @@ enum MossbeakStatus : uint32_t {
   MossbeakBadName = 11,
   MossbeakUnreadable = 12,
 
-  // The source nodes add these. The first also stands for a live stream that they cannot read.
+  // The source nodes add these.
   MossbeakAlreadyOpen = 2,
+  MossbeakUndecodable = 2,
   MossbeakNoService = 28,
 };
 
@@ -57,7 +58,8 @@ struct IMossbeakLiveStream : nsISupports {
   virtual Result Close() = 0;
   // The next callback comes only after a status other than MossbeakOk, so read until then.
   virtual Result Read(uint32_t max_bytes, std::string& data, uint32_t* status) = 0;
-  virtual Result Reserved3() { return Result::NotImplemented; }
+  // The reader has enough for now. A stream that can wait has no data until it is resumed.
+  virtual Result Suspend(bool suspended) = 0;
   virtual Result SetCallback(IStreamCallback* callback) = 0;
 };
 

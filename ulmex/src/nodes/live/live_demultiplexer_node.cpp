@@ -2,12 +2,17 @@
 
 #include "ulmex/include/wiring.h"
 #include "ulmex/src/framing/media_frame.h"
+#include "ulmex/src/nodes/live/throttled_source.h"
 
 namespace nalto::ulmex {
 namespace {
 
 // The bound for a stream whose clocks are missing or run backwards, so that its span never grows.
 constexpr uint64_t MaxQueuedBytes = 256 << 20;
+
+// With this much queued, a source that can wait is asked to.
+constexpr uint64_t AmpleSpan = 20'000'000;
+constexpr uint64_t AmpleBytes = 8 << 20;
 
 }  // namespace
 
@@ -45,13 +50,20 @@ Result LiveDemultiplexerNode::GetSource(IValueBag* port_parameters, ISourcePort*
 void LiveDemultiplexerNode::ResetReader(bool clear_queue) {
   reader_.Reset();
   state_ = State::AwaitingSeekPoint;
+  ThrottleSource();
   if (!clear_queue) return;
   queue_.Clear();
+  has_input_ = has_read_frame_ = false;
   ++clear_count_;
 }
 
 Result LiveDemultiplexerNode::ConsumeFrame(IMediaFrame* frame) {
-  if (std::string bytes; Succeeded(frame->GetData(bytes))) Notify(ConsumeInput(bytes));
+  std::string bytes;
+  if (Failed(frame->GetData(bytes))) return Result::Ok;
+  has_input_ = true;
+  const Notification notification = ConsumeInput(bytes);
+  ThrottleSource();
+  Notify(notification);
   return Result::Ok;
 }
 
@@ -63,7 +75,10 @@ LiveDemultiplexerNode::Notification LiveDemultiplexerNode::ConsumeInput(std::str
 
   MuxFramePtr frame;
   StreamResult result = StreamOk;
-  while ((result = reader_.Read(frame)) == StreamOk) queue_.Push(*frame);
+  while ((result = reader_.Read(frame)) == StreamOk) {
+    queue_.Push(*frame);
+    has_read_frame_ = true;
+  }
   if (result == StreamWouldBlock) return Prebuffer();
 
   ResetReader(queue_.bytes() > MaxQueuedBytes);
@@ -94,12 +109,20 @@ Result LiveDemultiplexerNode::ProduceFrame(IMediaFrame** frame) {
       break;
     }
     const Moment moment = queue_.Pop();
+    ThrottleSource();
     if (moment.video && video_port_) Ref(video_port_)->PushFrame(*moment.video);
     if (moment.metadata && undisturbed()) ReportMetadata(*moment.metadata);
     if (moment.audio && undisturbed())
       return MakeRef<MediaFrame>(moment.audio->payload(), 0, audio_info_).CopyTo(frame);
   }
   return NoneAvailable(frame);
+}
+
+// Only while flowing: in the other states nothing leaves the queue, so the source would wait for ever.
+void LiveDemultiplexerNode::ThrottleSource() {
+  const bool ample = IsFlowing() && (queue_.Span() > AmpleSpan || queue_.bytes() > AmpleBytes);
+  if (std::exchange(throttled_, ample) == ample) return;
+  if (const auto source = Query<IThrottledSource>(source_)) source->Throttle(ample);
 }
 
 void LiveDemultiplexerNode::Notify(Notification notification) {

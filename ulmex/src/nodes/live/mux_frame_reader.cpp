@@ -22,7 +22,8 @@ StreamResult MuxFrameReader::Read(MuxFramePtr& frame) {
     // Waiting for the whole frame would trust a size that may be damaged. Trying again each time the bytes
     // have doubled finds damage early, and still reads each byte only a few times.
     const uint64_t whole = uint64_t{FrameHeaderSize} + payload_size;
-    awaited_bytes_ = available < whole ? std::min(whole, 2 * available) : 2 * available;
+    if (available >= whole) return Complain("frame holds an entry that is larger than itself\n");
+    awaited_bytes_ = std::min(whole, 2 * available);
   }
   TRY(result);
 

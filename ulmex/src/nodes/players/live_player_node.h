@@ -1,0 +1,65 @@
+// What the two live players share: everything from the demultiplexer on, and the three states. A subclass
+// supplies the feed, the node that pushes the stream's bytes. See docs/live-players.md.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/component/timer.h"
+#include "ulmex/include/live_player.h"
+#include "ulmex/src/nodes/live/live_demultiplexer_node.h"
+#include "ulmex/src/nodes/players/player_node.h"
+
+namespace nalto::ulmex {
+
+class LivePlayerNode : public Extends<PlayerNode, ILivePlayerControl, ILiveDemuxObserver, nsIObserver> {
+ public:
+  Result Start() final;
+  Result Stop() final;
+  Result GetState(LivePlayerState* state) final { return Answer(state, state_); }
+  Result GetListener(ILivePlayerListener** listener) final { return listener_.CopyTo(listener); }
+  Result SetListener(ILivePlayerListener* listener) final { return Answer(&listener_, listener); }
+
+  Result OnReady() final { return SchedulePoll(); }
+  Result OnMetadata(std::string_view text, uint16_t metadata_type) final;
+
+  // The tick of the garbage timer.
+  Result Observe(nsISupports* subject, std::string_view topic, std::u16string_view data) final;
+
+ protected:
+  // The code for the listener; nothing when all is well.
+  using Error = std::optional<uint32_t>;
+
+  // Playing starts once more than this span, in microseconds, is queued.
+  explicit LivePlayerNode(uint64_t min_span) : min_span_(min_span) {}
+
+  // Null when a parameter is missing.
+  virtual Ref<IMediaNode> MakeFeed(IValueBag* parameters) = 0;
+  virtual Error OpenFeed() = 0;
+  // Nothing is heard from the feed afterwards.
+  virtual void CloseFeed() = 0;
+  // Asked by each poll, unless the player is stopped.
+  virtual Error CheckFeed() = 0;
+  // What to report if no frame ever comes of the input; nothing while there has been no input.
+  virtual Error GarbageError() const = 0;
+
+  void ForgetChildren() override;
+
+  LivePlayerState state_ = LivePlayerStopped;
+  Ref<LiveDemultiplexerNode> demultiplexer_;
+
+ private:
+  Result BuildGraph(IValueBag* parameters) final;
+  bool IsStopped() const final { return state_ == LivePlayerStopped; }
+  void Poll() final;
+  void TellError(uint32_t code) final;
+
+  const uint64_t min_span_;
+  Ref<IMediaNode> buffer_;
+  Ref<nsITimer> garbage_timer_;  // Runs from the start until a frame has been read.
+  uint32_t garbage_ticks_ = 0;
+  Ref<ILivePlayerListener> listener_;
+  std::string last_metadata_;
+};
+
+}  // namespace nalto::ulmex
