@@ -1,5 +1,9 @@
 #include "platform/graph/src/pcm_converter.h"
 
+extern "C" {
+#include <libavutil/opt.h>
+}
+
 #include <algorithm>
 #include <cstring>
 #include <span>
@@ -65,7 +69,10 @@ std::optional<PcmConverter> PcmConverter::Create(const PcmLayout& from, const Pc
   swr_alloc_set_opts2(&resampler, &to_layout, to.samples->type, static_cast<int>(to.rate), &from_layout,
                       from.samples->type, static_cast<int>(from.rate), 0, nullptr);
   converter.resampler_.reset(resampler);
-  if (!resampler || swr_init(resampler) < 0) return std::nullopt;
+  if (!resampler) return std::nullopt;
+  // The 16-bit filter that it would choose for 16-bit samples is off by several steps.
+  av_opt_set_sample_fmt(resampler, "internal_sample_fmt", AV_SAMPLE_FMT_FLTP, 0);
+  if (swr_init(resampler) < 0) return std::nullopt;
   return converter;
 }
 
