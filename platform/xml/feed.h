@@ -18,6 +18,7 @@ struct nsIContentSniffer : nsISupports {
   static constexpr InterfaceId<nsIContentSniffer> Iid{"A5772D1B-FC63-495E-A169-96E8D3311AF0"};
 
   // MaybeFeedType if a body that starts with these bytes has a feed's root element; otherwise an empty text.
+  // NotAvailable if they end too soon to tell.
   virtual Result GetMIMETypeFromContent(std::string_view data, std::string& type) = 0;
 };
 

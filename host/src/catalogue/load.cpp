@@ -43,7 +43,7 @@ void LoadUrl(IOrvanDataLoader& loader, const std::string& url) {
   std::string scheme;
   uri->GetScheme(scheme);
   if (scheme != "http" && scheme != "https") {
-    throw Failure(Result::InvalidArgument, "cannot load " + url + ": it is not an http or https URL");
+    throw Failure(Result::UnknownProtocol, "cannot load " + url + ": it is not an http or https URL");
   }
   Check(loader.LoadUrl(uri, {}), "cannot load " + url);
   if (!RunUntil([&] { return !outcome->topic.empty(); })) throw LoadFailure(ReasonNoResponse);

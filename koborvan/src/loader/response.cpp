@@ -64,7 +64,7 @@ Result OrvanDataLoader::OnStartRequest(nsIRequest* request, nsISupports*) {
     observer->Observe(nullptr, UpdateDeleteTopic, {});
   }
   // This cancels the request, so that the error page is not read.
-  return Result::Abort;
+  return Result::HttpError;
 }
 
 Result OrvanDataLoader::OnDataAvailable(nsIRequest* request, nsISupports* context, nsIInputStream* stream,

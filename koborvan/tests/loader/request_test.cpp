@@ -15,7 +15,7 @@ std::string Listing(std::string_view videos) {
   return ChannelDocument("<channel urn='tag:list'>" + std::string(videos) + "</channel>");
 }
 
-class Request : public LoadTest {
+class HttpLoad : public LoadTest {
  protected:
   void ServeDetail(const std::string& id) {
     backend_.Serve("/brannox/detail/" + id,
@@ -25,7 +25,7 @@ class Request : public LoadTest {
   SqlRows Stored() const { return Sql("SELECT ID FROM channel UNION ALL SELECT ID FROM entry"); }
 };
 
-TEST_F(Request, TrustNeedsHttpsAndABackEndDomainWhereTheAnswerComesFrom) {
+TEST_F(HttpLoad, TrustNeedsHttpsAndABackEndDomainWhereTheAnswerComesFrom) {
   backend_.Serve("/news", {.body = News});
   stranger_.Serve("/news", {.body = News});
   backend_.Serve("/away", {.status = 302, .headers = {{"Location", stranger_.Url("/news")}}});
@@ -44,7 +44,7 @@ TEST_F(Request, TrustNeedsHttpsAndABackEndDomainWhereTheAnswerComesFrom) {
   }
 }
 
-TEST_F(Request, AStrangerListsProgrammesButTheBackEndDescribesThem) {
+TEST_F(HttpLoad, AStrangerListsProgrammesButTheBackEndDescribesThem) {
   stranger_.Serve("/list", {.body = ChannelDocument(R"(
     <video id="b"><title>Forged</title></video>
     <channel id="chosen" urn="tag:list"><updateInterval>5</updateInterval><video id="b"/><video id="a"/></channel>
@@ -64,7 +64,7 @@ TEST_F(Request, AStrangerListsProgrammesButTheBackEndDescribesThem) {
   EXPECT_EQ(backend_.Requests().at(1).Header("X-Ostera-Client"), client_id);
 }
 
-TEST_F(Request, FailedDetailsNeitherFailTheUpdateNorDeleteTheChannel) {
+TEST_F(HttpLoad, FailedDetailsNeitherFailTheUpdateNorDeleteTheChannel) {
   stranger_.Serve("/list", {.body = Listing("<video id='channel'/><video id='a'/><video id='gone'/>")});
   backend_.Serve("/brannox/detail/channel", {.body = News});
   backend_.Serve("/brannox/detail/gone", {.status = 410});
@@ -77,7 +77,7 @@ TEST_F(Request, FailedDetailsNeitherFailTheUpdateNorDeleteTheChannel) {
   EXPECT_THAT(Load(stranger_.Url("/missing"), loader), ElementsAre("update-failure 404"));
 }
 
-TEST_F(Request, EachKindOfAnswerHasItsOutcomeAndAnErrorPageIsNotCommitted) {
+TEST_F(HttpLoad, EachKindOfAnswerHasItsOutcomeAndAnErrorPageIsNotCommitted) {
   const struct {
     int status;
     std::string body;
@@ -100,7 +100,7 @@ TEST_F(Request, EachKindOfAnswerHasItsOutcomeAndAnErrorPageIsNotCommitted) {
   EXPECT_THAT(Stored(), ElementsAre());
 }
 
-TEST_F(Request, AnUnchangedDocumentIsSkippedOnRequestOnceItHasBeenCommitted) {
+TEST_F(HttpLoad, AnUnchangedDocumentIsSkippedOnRequestOnceItHasBeenCommitted) {
   backend_.Serve("/news", {.body = News, .etag = "\"1\""});
   const auto skipping = NewLoader();
   skipping->SetSkipUnmodified(true);
@@ -118,7 +118,7 @@ TEST_F(Request, AnUnchangedDocumentIsSkippedOnRequestOnceItHasBeenCommitted) {
   EXPECT_THAT(Sql("SELECT Title FROM entry"), ElementsAre("Show"));
 }
 
-TEST_F(Request, TheEntityTagOfAWholeDocumentIsKeptOnRequest) {
+TEST_F(HttpLoad, TheEntityTagOfAWholeDocumentIsKeptOnRequest) {
   const auto loader = NewLoader();
   loader->SetCaptureETag(true);
   backend_.Serve("/news", {.body = News, .etag = "\"1\"", .cut_after = News.size() - 3});
@@ -133,7 +133,7 @@ TEST_F(Request, TheEntityTagOfAWholeDocumentIsKeptOnRequest) {
   EXPECT_THAT(Outcomes(), ElementsAre("update-nop 0"));
 }
 
-TEST_F(Request, LoadsRunOneAtATimeAndDetailsJoinTheEnd) {
+TEST_F(HttpLoad, LoadsRunOneAtATimeAndDetailsJoinTheEnd) {
   backend_.Serve("/list", {.body = Listing("<video id='a'/>")});
   ServeDetail("a");
   const auto first = NewLoader();
@@ -151,7 +151,7 @@ TEST_F(Request, LoadsRunOneAtATimeAndDetailsJoinTheEnd) {
   EXPECT_THAT(backend_.Targets(), ElementsAre("/list", "/second", "/third", "/brannox/detail/a?fmt=xml"));
 }
 
-TEST_F(Request, ALoadThatEndsEarlyReportsOnceAndLeavesTheOthersAlone) {
+TEST_F(HttpLoad, ALoadThatEndsEarlyReportsOnceAndLeavesTheOthersAlone) {
   ComponentManager().RegisterFactory({}, SaxReaderContractId, nullptr);
   backend_.Serve("/news", {.body = News});
   stranger_.Serve("/empty", {});
@@ -168,7 +168,7 @@ TEST_F(Request, ALoadThatEndsEarlyReportsOnceAndLeavesTheOthersAlone) {
   EXPECT_THAT(stranger_.Targets(), ElementsAre("/empty", "/missing"));
 }
 
-TEST_F(Request, NoLoadStartsAfterShutdown) {
+TEST_F(HttpLoad, NoLoadStartsAfterShutdown) {
   for (int load = 0; load < 3; ++load)
     ASSERT_OK(Start(NewLoader(), stranger_.Url("/" + std::to_string(load))));
   Restart();

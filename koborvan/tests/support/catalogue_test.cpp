@@ -42,7 +42,7 @@ std::string ChannelDocument(std::string_view records) {
 
 CatalogueTest::CatalogueTest(std::vector<std::string> further_modules)
     : modules_(std::move(further_modules)) {
-  modules_.insert(modules_.begin(), {"services", "storage", "identity", "koborvan"});
+  modules_.insert(modules_.begin(), {"services", "storage", "identity", "net", "xml", "koborvan"});
   create_directory(profile());
   Start(std::nullopt);
 }

@@ -1,0 +1,146 @@
+#include "platform/xml/src/feed/markup.h"
+
+#include <libxml/HTMLparser.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "platform/xml/src/feed/characters.h"
+#include "platform/xml/src/parser.h"
+
+namespace nalto::xml {
+namespace {
+
+constexpr size_t None = std::string_view::npos;
+
+// Cuts off and gives the text up to and with the closing mark; all of it if there is none.
+std::string_view TakeThrough(std::string_view& text, std::string_view closing) {
+  const size_t at = text.find(closing);
+  const std::string_view taken = text.substr(0, at == None ? at : at + closing.size());
+  text.remove_prefix(taken.size());
+  return taken;
+}
+
+bool IsLetter(char letter) { return std::isalpha(static_cast<unsigned char>(letter)) != 0; }
+
+bool StartsMarkup(std::string_view text) {
+  return text.size() > 1 && (IsLetter(text[1]) || std::string_view("/!?_").find(text[1]) != None ||
+                             static_cast<unsigned char>(text[1]) >= 0x80);
+}
+
+void RepairReference(std::string_view& text, const std::set<std::string_view>& declared,
+                     std::string& repaired) {
+  const std::optional<Reference> reference = ReadReference(text);
+  if (reference && declared.contains(reference->name)) {
+    repaired += TakeThrough(text, ";");
+  } else if (reference && reference->character) {
+    repaired.append("&#").append(std::to_string(*reference->character)).append(";");
+    TakeThrough(text, ";");
+  } else {
+    repaired += "&amp;";
+    text.remove_prefix(1);
+  }
+}
+
+// Drops the tag or comment that the text starts with, and what belongs to a script or a style sheet. False if
+// the "<" is only a sign.
+bool SkipTag(std::string_view& html, Tags tags, std::string& text) {
+  if (html.starts_with("<!--")) return !TakeThrough(html, "-->").empty();
+  const bool is_end = html.starts_with("</");
+  const std::string_view tag = html.substr(is_end ? 2 : 1);
+  const size_t end = tag.find_first_of("<>");
+  if (end == None || tag[end] != '>' || !IsLetter(tag[0])) return false;
+
+  const std::string name = Lowered(tag.substr(0, tag.find_first_of(" \t\r\n/>")));
+  const htmlElemDesc* const element = htmlTagLookup(XmlText(name));
+  if (!element && tags == Tags::OnlyHtml) return false;
+  if (!element || !element->isinline || name == "br") text += ' ';
+  TakeThrough(html, ">");
+  if (!is_end && tag[end - 1] != '/' && (name == "script" || name == "style")) {
+    while (!html.empty() && Lowered(html.substr(0, name.size())) != name) TakeThrough(html, "</");
+    TakeThrough(html, ">");
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string_view> RootTag(std::string_view document) {
+  for (;;) {
+    document = Trimmed(document);
+    if (document.starts_with("<!--")) {
+      TakeThrough(document, "-->");
+    } else if (document.starts_with("<?")) {
+      TakeThrough(document, "?>");
+    } else if (document.starts_with("<!")) {
+      TakeThrough(document, document.find('[') < document.find('>') ? "]" : ">");
+    } else if (document.starts_with('>')) {
+      document.remove_prefix(1);
+    } else {
+      break;
+    }
+  }
+  if (!document.empty() && !document.starts_with('<')) return "";
+  const size_t end = document.find('>');
+  if (end == None) return std::nullopt;
+  return document.substr(1, end - 1);
+}
+
+std::string Repair(std::string_view document) {
+  std::string repaired;
+  repaired.reserve(document.size() + document.size() / 8);
+  std::set<std::string_view> declared;
+  for (;;) {
+    const auto special =
+        std::ranges::find_if(document, [](char letter) { return letter == '<' || letter == '&'; });
+    repaired.append(document.begin(), special);
+    document.remove_prefix(special - document.begin());
+    if (document.empty()) break;
+
+    if (document.starts_with('&')) {
+      RepairReference(document, declared, repaired);
+    } else if (document.starts_with("<![CDATA[")) {
+      repaired += TakeThrough(document, "]]>");
+    } else if (document.starts_with("<!--")) {
+      TakeThrough(document, "-->");
+    } else if (document.starts_with("<?")) {
+      TakeThrough(document, "?>");
+    } else if (document.starts_with("<!ENTITY ")) {
+      repaired += TakeThrough(document, " ");
+      const std::string_view rest = Trimmed(document);
+      declared.insert(rest.substr(0, rest.find_first_of(Blanks)));
+    } else {
+      repaired += StartsMarkup(document) ? "<" : "&lt;";
+      document.remove_prefix(1);
+    }
+  }
+  std::erase_if(repaired, [](unsigned char letter) { return letter < ' ' && Blanks.find(letter) == None; });
+  return repaired;
+}
+
+std::string PlainTextOf(std::string_view html, Tags tags) {
+  std::string text;
+  text.reserve(html.size());
+  while (!html.empty()) {
+    if (html.front() == '<' && SkipTag(html, tags, text)) continue;
+    if (html.front() == '&') {
+      if (const auto reference = ReadReference(html); reference && reference->character) {
+        AppendUtf8(*reference->character, text);
+        TakeThrough(html, ";");
+        continue;
+      }
+    }
+    text += html.front();
+    html.remove_prefix(1);
+  }
+
+  std::ranges::replace_if(
+      text, [](unsigned char letter) { return letter < ' '; }, ' ');
+  text.erase(
+      std::unique(text.begin(), text.end(), [](char one, char next) { return one == ' ' && next == ' '; }),
+      text.end());
+  return std::string(Trimmed(text));
+}
+
+}  // namespace nalto::xml
