@@ -53,14 +53,12 @@ void LiveDemultiplexerNode::ResetReader(bool clear_queue) {
   ThrottleSource();
   if (!clear_queue) return;
   queue_.Clear();
-  has_input_ = has_read_frame_ = false;
   ++clear_count_;
 }
 
 Result LiveDemultiplexerNode::ConsumeFrame(IMediaFrame* frame) {
   std::string bytes;
   if (Failed(frame->GetData(bytes))) return Result::Ok;
-  has_input_ = true;
   const Notification notification = ConsumeInput(bytes);
   ThrottleSource();
   Notify(notification);
@@ -75,10 +73,7 @@ LiveDemultiplexerNode::Notification LiveDemultiplexerNode::ConsumeInput(std::str
 
   MuxFramePtr frame;
   StreamResult result = StreamOk;
-  while ((result = reader_.Read(frame)) == StreamOk) {
-    queue_.Push(*frame);
-    has_read_frame_ = true;
-  }
+  while ((result = reader_.Read(frame)) == StreamOk) queue_.Push(*frame);
   if (result == StreamWouldBlock) return Prebuffer();
 
   ResetReader(queue_.bytes() > MaxQueuedBytes);

@@ -40,10 +40,6 @@ class LiveDemultiplexerNode final : public FilterNode<ILiveDemuxControl> {
 
   bool IsFlowing() const { return state_ == State::Flowing; }
 
-  // Since the queue was last cleared by ResetReader.
-  bool has_input() const { return has_input_; }
-  bool has_read_frame() const { return has_read_frame_; }
-
   // Drops the unread input, and waits for a seek point.
   void ResetReader(bool clear_queue);
 
@@ -72,8 +68,6 @@ class LiveDemultiplexerNode final : public FilterNode<ILiveDemuxControl> {
   const uint64_t min_span_;
   const uint64_t max_span_;
   State state_ = State::AwaitingSeekPoint;
-  bool has_input_ = false;
-  bool has_read_frame_ = false;
   bool throttled_ = false;
   MuxFrameReader reader_;
   MomentQueue queue_;

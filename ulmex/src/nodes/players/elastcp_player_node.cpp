@@ -45,10 +45,6 @@ LivePlayerNode::Error ElastcpPlayerNode::CheckFeed() {
   return socket_state == SocketClosed ? PlayerErrorSocketClosed : Error();
 }
 
-LivePlayerNode::Error ElastcpPlayerNode::GarbageError() const {
-  return demultiplexer_->has_input() ? PlayerErrorStreamInterrupted : Error();
-}
-
 Result ElastcpPlayerNode::OnStateChanged(SocketState state) {
   if (state == SocketConnected) socket_->Write(Greeting);
   return SchedulePoll();

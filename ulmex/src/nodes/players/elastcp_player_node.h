@@ -24,7 +24,6 @@ class ElastcpPlayerNode final : public Extends<LivePlayerNode, ISocketObserver> 
   Error OpenFeed() override;
   void CloseFeed() override;
   Error CheckFeed() override;
-  Error GarbageError() const override;
   void ForgetChildren() override;
 
   std::string station_host_;

@@ -10,10 +10,6 @@ constexpr uint64_t MaxSpan = 600'000'000;
 // The other types of metadata are not for the listener.
 constexpr uint16_t ListenerMetadataType = 1;
 
-// Silence may last, but a stream that gives not one frame this long after its first bytes is garbage.
-constexpr uint32_t GarbageTickMs = 500;
-constexpr uint32_t MaxGarbageTicks = 10;
-
 }  // namespace
 
 Result LivePlayerNode::BuildGraph(IValueBag* parameters) {
@@ -63,16 +59,12 @@ Result LivePlayerNode::Start() {
     ReportError(*error);
     return Result::Ok;
   }
-  garbage_ticks_ = 0;
-  garbage_timer_ = CreateInstance<nsITimer>(TimerContractId);
-  if (garbage_timer_) garbage_timer_->Init(this, GarbageTickMs, TimerType::RepeatingSlack);
   return SchedulePoll();
 }
 
 Result LivePlayerNode::Stop() {
   if (IsStopped()) return Result::Ok;
   state_ = LivePlayerStopped;
-  if (garbage_timer_) garbage_timer_->Cancel();
   demultiplexer_->SetListener(nullptr);
   CloseFeed();
   video_decoder_->Reset();
@@ -91,12 +83,6 @@ void LivePlayerNode::Poll() {
     state_ = LivePlayerPlaying;
     if (listener_) Ref(listener_)->OnStarted();
   }
-}
-
-Result LivePlayerNode::Observe(nsISupports*, std::string_view, std::u16string_view) {
-  if (demultiplexer_->has_read_frame()) return garbage_timer_->Cancel();
-  if (const Error error = GarbageError(); error && ++garbage_ticks_ == MaxGarbageTicks) ReportError(*error);
-  return Result::Ok;
 }
 
 void LivePlayerNode::TellError(uint32_t code) {

@@ -5,14 +5,13 @@
 #include <optional>
 #include <string>
 
-#include "platform/component/timer.h"
 #include "ulmex/include/live_player.h"
 #include "ulmex/src/nodes/live/live_demultiplexer_node.h"
 #include "ulmex/src/nodes/players/player_node.h"
 
 namespace nalto::ulmex {
 
-class LivePlayerNode : public Extends<PlayerNode, ILivePlayerControl, ILiveDemuxObserver, nsIObserver> {
+class LivePlayerNode : public Extends<PlayerNode, ILivePlayerControl, ILiveDemuxObserver> {
  public:
   Result Start() final;
   Result Stop() final;
@@ -22,9 +21,6 @@ class LivePlayerNode : public Extends<PlayerNode, ILivePlayerControl, ILiveDemux
 
   Result OnReady() final { return SchedulePoll(); }
   Result OnMetadata(std::string_view text, uint16_t metadata_type) final;
-
-  // The tick of the garbage timer.
-  Result Observe(nsISupports* subject, std::string_view topic, std::u16string_view data) final;
 
  protected:
   // The code for the listener; nothing when all is well.
@@ -40,8 +36,6 @@ class LivePlayerNode : public Extends<PlayerNode, ILivePlayerControl, ILiveDemux
   virtual void CloseFeed() = 0;
   // Asked by each poll, unless the player is stopped.
   virtual Error CheckFeed() = 0;
-  // What to report if no frame ever comes of the input; nothing while there has been no input.
-  virtual Error GarbageError() const = 0;
 
   void ForgetChildren() override;
 
@@ -56,8 +50,6 @@ class LivePlayerNode : public Extends<PlayerNode, ILivePlayerControl, ILiveDemux
 
   const uint64_t min_span_;
   Ref<IMediaNode> buffer_;
-  Ref<nsITimer> garbage_timer_;  // Runs from the start until a frame has been read.
-  uint32_t garbage_ticks_ = 0;
   Ref<ILivePlayerListener> listener_;
   std::string last_metadata_;
 };

@@ -32,10 +32,6 @@ LivePlayerNode::Error P2PLivePlayerNode::CheckFeed() {
   return source_->is_open() ? Error() : source_->status();
 }
 
-LivePlayerNode::Error P2PLivePlayerNode::GarbageError() const {
-  return source_->has_input() ? MossbeakUndecodable : Error();
-}
-
 Result P2PLivePlayerNode::OnDeserializationError() {
   source_->ResetReader();
   return Result::Ok;

@@ -23,7 +23,6 @@ class P2PLivePlayerNode final : public Extends<LivePlayerNode, ILiveSourceObserv
   Error OpenFeed() override;
   void CloseFeed() override;
   Error CheckFeed() override;
-  Error GarbageError() const override;
   void ForgetChildren() override;
 
   uint64_t stream_id_ = 0;

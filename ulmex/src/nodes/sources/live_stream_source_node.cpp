@@ -26,7 +26,6 @@ Result LiveStreamSourceNode::Open(uint64_t stream_id, uint32_t* status) {
 
   stream_ = stream;
   stream_info_ = MakeTypeBag("raw");
-  has_input_ = false;
   ResetReader();
   stream->SetCallback(this);
   return Answer(status, MossbeakOk);
@@ -78,7 +77,6 @@ uint32_t LiveStreamSourceNode::ReadBlock() {
   uint32_t status = MossbeakOk;
   if (Failed(stream_->Read(block_size_, block, &status)) || Failed(coded_.writeText(block)))
     return MossbeakUndecodable;
-  has_input_ |= !block.empty();
   return status;
 }
 

@@ -36,8 +36,6 @@ class LiveStreamSourceNode final
   bool is_open() const { return stream_; }
   // What the stream was last closed with.
   uint32_t status() const { return status_; }
-  // Whether the open stream has given any bytes, decodable or not.
-  bool has_input() const { return has_input_; }
 
   // Drops the bytes that are not pushed yet, and skips to the next frame.
   void ResetReader();
@@ -66,7 +64,6 @@ class LiveStreamSourceNode final
   RingbufferStream coded_{LiveBufferGrowStep, LiveBufferMaxSize};
   EscStreamReader reader_{coded_, LiveEscapeCoding};
   uint32_t status_ = MossbeakUndecodable;
-  bool has_input_ = false;
   Ref<IMossbeakLiveStream> stream_;
   Ref<IValueBag> stream_info_;
   Ref<ILiveSourceObserver> observer_;
