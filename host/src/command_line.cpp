@@ -88,7 +88,10 @@ Arguments& PlayWith(CLI::App& command, Invocation& invocation) {
 
 void AddPlayCommands(CLI::App& app, Invocation& invocation) {
   CLI::App& play = *app.add_subcommand("play", "Play a programme, a channel or a file");
-  play.require_subcommand(1);
+  play.require_subcommand(0, 1);
+  play.callback([&play] {
+    if (play.get_subcommands().empty()) throw CLI::RequiredError("The kind of thing to play");
+  });
   play.footer("In the window, space pauses, the arrow keys seek and q quits.");
 
   CLI::App& stored = *play.add_subcommand("stored", "Play a stored programme from its three streams");

@@ -42,6 +42,7 @@ class TcpSocketNode final : public Implements<NodeBase, OutputPort, ITcpSocketCo
   }
 
   Result Close() override {
+    ++close_count_;
     state_ = SocketClosed;
     timer_.Stop();
     watcher_.reset();
@@ -64,8 +65,14 @@ class TcpSocketNode final : public Implements<NodeBase, OutputPort, ITcpSocketCo
     const Ref keep_alive(this);
     const Outcome outcome = state_ == SocketConnecting ? Establish() : Exchange();
     if (outcome != Outcome::Closed) return;
-    Close();
-    Notify();
+
+    // The work that the last bytes have set off comes first, or a player would hear of the end of a short
+    // stream before it had begun to play it.
+    Post([this, keep_alive, close_count = close_count_] {
+      if (close_count != close_count_) return;
+      Close();
+      Notify();
+    });
   }
 
   Outcome Establish() {
@@ -108,6 +115,7 @@ class TcpSocketNode final : public Implements<NodeBase, OutputPort, ITcpSocketCo
   const Ref<IValueBag> stream_info_ = MakeBag({{u"type", "raw"}});
   Ref<ISocketObserver> observer_;
   SocketState state_ = SocketClosed;
+  uint32_t close_count_ = 0;
   std::string unsent_;
   std::unique_ptr<TlsConnection> connection_;
   std::optional<DescriptorWatcher> watcher_;
