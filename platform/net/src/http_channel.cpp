@@ -60,6 +60,18 @@ bool IsRedirect(uint32_t status) {
   return (status >= 301 && status <= 303) || status == 307 || status == 308;
 }
 
+// True for a partial response that is not all of the content from this byte on.
+bool IsWrongPart(const HttpResponse& response, uint64_t wanted) {
+  if (response.status != HttpPartialContent) return false;
+  uint64_t first = 0, last = 0, total = 0;
+  const int fields = std::sscanf(response.Header("content-range").c_str(),
+                                 "bytes %" SCNu64 "-%" SCNu64 "/%" SCNu64, &first, &last, &total);
+  return fields != 3 || first != wanted || last + 1 != total;
+}
+
+// Servers refuse a range with any of the client errors, not only the one meant for it.
+bool MayRefuseRange(uint32_t status) { return status / 100 == 4 || status == HttpNotImplemented; }
+
 }  // namespace
 
 Result HttpChannel::SetRequestHeader(std::string_view name, std::string_view value) {
@@ -172,11 +184,13 @@ void HttpChannel::BeginResponse() {
     if (Succeeded(status_)) state_ = State::Repeating;
     return;
   }
-  if (RangeWasMisread(response)) {
+  const bool wrong_part = IsWrongPart(response, resume_at_);
+  if (resume_at_ > 0 && (wrong_part || MayRefuseRange(response.status))) {
     resume_at_ = 0;
     state_ = State::Repeating;
     return;
   }
+  if (wrong_part) return Fail(Result::HttpError);
   from_cache_ = cached_ && response.status == HttpNotModified;
   if (response.status == HttpOk && !bypass_cache_) cache_writer_ = CacheWriter::Start(uri_->spec(), response);
   response_ = from_cache_ ? cached_->response : std::move(response);
@@ -190,19 +204,6 @@ Result HttpChannel::FollowRedirect(const std::string& location) {
   if (!target->is_http()) return Result::UnknownProtocol;
   uri_ = target;
   return Result::Ok;
-}
-
-// True when the server refuses the range, or sends another than the rest that was asked for.
-bool HttpChannel::RangeWasMisread(const HttpResponse& response) const {
-  if (resume_at_ == 0) return false;
-  if (response.status != HttpPartialContent) {
-    return response.status == HttpRangeNotSatisfiable || response.status == HttpBadRequest ||
-           response.status == HttpNotImplemented;
-  }
-  uint64_t first = 0, last = 0, total = 0;
-  const int fields = std::sscanf(response.Header("content-range").c_str(),
-                                 "bytes %" SCNu64 "-%" SCNu64 "/%" SCNu64, &first, &last, &total);
-  return fields != 3 || first != resume_at_ || last + 1 != total;
 }
 
 void HttpChannel::AnnounceStart() {

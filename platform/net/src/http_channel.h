@@ -48,7 +48,6 @@ class HttpChannel final : public Implements<nsIHttpChannel, nsICacheInfoChannel,
   // Decides, once the headers are in, between another request and telling the listener.
   void BeginResponse();
   Result FollowRedirect(const std::string& location);
-  bool RangeWasMisread(const HttpResponse& response) const;
 
   void AnnounceStart();
   void Deliver(std::string_view bytes);

@@ -12,8 +12,6 @@ enum HttpStatus : uint32_t {
   HttpOk = 200,
   HttpPartialContent = 206,
   HttpNotModified = 304,
-  HttpBadRequest = 400,
-  HttpRangeNotSatisfiable = 416,
   HttpNotImplemented = 501,
 };
 

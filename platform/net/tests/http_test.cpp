@@ -188,6 +188,8 @@ TEST_F(HttpTest, ACutDownloadIsCompletedWhateverTheServerMakesOfTheRange) {
       {.body = body}, {.body = body, .ranges = Reply::Ignore}, {.body = body, .ranges = Reply::Refuse}};
   for (const Reply& reply : second_replies) {
     remove(target_);
+    EXPECT_EQ(Download({.status = 206, .body = "012", .headers = {{"Content-Range", "bytes 0-2/10"}}}),
+              Result::HttpError);
     EXPECT_EQ(Download({.body = body, .cut_after = 4}), Result::NetInterrupted);
     EXPECT_EQ(Download({.status = 503, .body = "error page"}), Result::HttpError);
     EXPECT_EQ(Download({.status = 206, .body = "678", .headers = {{"Content-Range", "bytes 6-8/10"}}}),
