@@ -83,5 +83,11 @@ TEST_F(StoredSource, StaysStalledUntilItIsRetriedAndClosesOnAFailure) {
                                    StoredSourceClosedId));
 }
 
+TEST_F(StoredSource, StaysClosedWithoutTheService) {
+  ServiceManager().RegisterService(MossbeakContractId, MakeBag());
+  EXPECT_EQ(Open(), 28);
+  EXPECT_EQ(source_->CurrentStateId(), StoredSourceClosedId);
+}
+
 }  // namespace
 }  // namespace nalto::ulmex
