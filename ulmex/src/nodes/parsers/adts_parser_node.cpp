@@ -145,12 +145,13 @@ void AdtsParserNode::DropFrame() {
 }
 
 Result AdtsParserNode::DeliverFrame(IMediaFrame** frame) {
-  const Ref<AdtsMediaFrame> complete = frame_;
-  if (const Ref<IAdtsParserObserver> observer = observer_)
-    observer->OnAdtsFrame(running_position_, TimestampOf(complete));
-  running_position_ += (FieldOf(*complete, &IAdtsFrame::GetRawDataBlockCount) + 1) * SamplesPerBlock;
+  const uint64_t samples = (FieldOf(*frame_, &IAdtsFrame::GetRawDataBlockCount) + 1) * SamplesPerBlock;
+  const uint64_t byte_position = TimestampOf(frame_);
+  TRY(frame_.CopyTo(frame));
+  if (observer_) Ref(observer_)->OnAdtsFrame(running_position_, byte_position);
+  running_position_ += samples;
   DropFrame();
-  return complete.CopyTo(frame);
+  return Result::Ok;
 }
 
 // The end of the stream is passed on as an empty frame. After a seek there is nothing to pass on.

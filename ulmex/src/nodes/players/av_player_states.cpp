@@ -6,6 +6,9 @@
 namespace nalto::ulmex {
 namespace {
 
+// A source that closed right after it was opened gets one more try; then its status is reported.
+constexpr int OpeningAttempts = 2;
+
 // The error code, or 0.
 uint32_t OpenSource(IStoredSourceControl& source, IStoredSourceObserver& observer) {
   source.SetObserver(&observer);
@@ -51,12 +54,14 @@ Result AVPlayerStopped::Play(AVPlayerNode& player, uint64_t start_position) cons
 }
 
 void AVPlayerOpening::Poll(AVPlayerNode& player) const {
-  // A source that closed right after it was opened gets one more try.
-  if (!OpenAtStart(player) && !OpenAtStart(player)) player.CheckStreams();
+  for (int attempt = 0; attempt < OpeningAttempts; ++attempt) {
+    if (TryOpening(player)) return;
+  }
+  player.CheckStreams();
 }
 
-// False when the seek to the start position found a source closed.
-bool AVPlayerOpening::OpenAtStart(AVPlayerNode& player) {
+// True when the poll is over, however it went; false when the seek to the start found a source closed.
+bool AVPlayerOpening::TryOpening(AVPlayerNode& player) {
   ProgrammeStreams& streams = player.streams();
   uint32_t code = 0;
   if (streams.CheckHeader(code) == HeaderError) {

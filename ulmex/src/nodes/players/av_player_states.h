@@ -34,7 +34,7 @@ struct AVPlayerOpening final : AVPlayerState {
   Result Seek(AVPlayerNode&, uint64_t, uint32_t*) const override { return Result::Failure; }
 
  private:
-  static bool OpenAtStart(AVPlayerNode& player);
+  static bool TryOpening(AVPlayerNode& player);
 };
 
 struct AVPlayerBuffering final : AVPlayerState {
