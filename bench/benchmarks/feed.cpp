@@ -15,14 +15,15 @@ std::string MakeFeed(int items) {
   std::string notes;
   for (int sentence = 0; sentence < 12; ++sentence) notes += "Some words about this episode. ";
 
-  std::string feed = "<?xml version='1.0' encoding='UTF-8'?>\n<rss version='2.0'><channel><title>Daily</title>"
-                     "<link>http://site.example/</link><description>Every day</description>\n";
+  std::string feed =
+      "<?xml version='1.0' encoding='UTF-8'?>\n<rss version='2.0'><channel><title>Daily</title>"
+      "<link>http://site.example/</link><description>Every day</description>\n";
   for (int item = items; item > 0; --item) {
     const std::string number = std::to_string(item);
     const std::string page = "http://site.example/episodes/" + number;
     feed += "<item><title>Episode " + number + "</title><link>" + page + "</link><guid>" + page +
-            "</guid><pubDate>Mon, 06 Jan 2025 10:00:00 GMT</pubDate><description><![CDATA[<p><img src='" + page +
-            ".jpg'>" + notes + "</p>]]></description><enclosure url='" + page +
+            "</guid><pubDate>Mon, 06 Jan 2025 10:00:00 GMT</pubDate><description><![CDATA[<p><img src='" +
+            page + ".jpg'>" + notes + "</p>]]></description><enclosure url='" + page +
             ".mp3' length='1000000' type='audio/mpeg'/></item>\n";
   }
   return feed + "</channel></rss>\n";
@@ -34,7 +35,8 @@ Contestant Nalto(const std::string& name, const std::string& url, const path& pr
 
 Contestant Newsboat(const std::string& url, const path& home) {
   return {"newsboat",
-          {"env", "HOME=" + home.string(), "newsboat", "-u", home / "urls", "-c", home / "cache.db", "-x", "reload"},
+          {"env", "HOME=" + home.string(), "newsboat", "-u", home / "urls", "-c", home / "cache.db", "-x",
+           "reload"},
           [url, home] {
             remove_all(home);
             test::WriteFile(home / "urls", url + "\n");

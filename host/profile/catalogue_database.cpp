@@ -1,30 +1,34 @@
 #include "host/profile/catalogue_database.h"
 
+#include <dirent.h>
+#include <sys/file.h>
+
 #include <span>
 
 #include "koborvan/include/upgrader.h"
+#include "platform/component/owned.h"
 #include "platform/component/runtime.h"
 #include "platform/services/file.h"
+#include "platform/storage/database.h"
 
 namespace nalto::host {
 namespace {
 
-// Harmless to repeat, since two programs may start on a new profile at once.
 constexpr std::string_view BaseTables[] = {
-    "CREATE TABLE IF NOT EXISTS schema (Version INTEGER NOT NULL)",
-    "INSERT INTO schema SELECT 2 WHERE NOT EXISTS (SELECT * FROM schema)",
+    "CREATE TABLE schema (Version INTEGER NOT NULL)",
+    "INSERT INTO schema VALUES (2)",
 
-    "CREATE TABLE IF NOT EXISTS channel (ID TEXT NOT NULL PRIMARY KEY, URN TEXT, Title TEXT, "
+    "CREATE TABLE channel (ID TEXT NOT NULL PRIMARY KEY, URN TEXT, Title TEXT, "
     "Description TEXT, Logo TEXT, InactiveLogo TEXT, Overlay TEXT, ETag TEXT)",
 
-    "CREATE TABLE IF NOT EXISTS channel_localdata (ID TEXT NOT NULL PRIMARY KEY, UpdateURI TEXT, "
+    "CREATE TABLE channel_localdata (ID TEXT NOT NULL PRIMARY KEY, UpdateURI TEXT, "
     "ChannelType INTEGER, NextUpdate INTEGER, UpdateInterval INTEGER, Position INTEGER, LocalTitle TEXT, "
     "LocalDescription TEXT, TS DATE DEFAULT CURRENT_TIMESTAMP)",
 
-    "CREATE TABLE IF NOT EXISTS channel_entries (cID TEXT NOT NULL, pID TEXT NOT NULL, Position INTEGER, "
+    "CREATE TABLE channel_entries (cID TEXT NOT NULL, pID TEXT NOT NULL, Position INTEGER, "
     "Overlay TEXT, UNIQUE (pID, cID))",
 
-    "CREATE TABLE IF NOT EXISTS entry (ID TEXT NOT NULL PRIMARY KEY, Title TEXT, Description TEXT, "
+    "CREATE TABLE entry (ID TEXT NOT NULL PRIMARY KEY, Title TEXT, Description TEXT, "
     "Thumbnail TEXT, URN TEXT, Duration INTEGER, Overlay TEXT, Logo TEXT, InactiveLogo TEXT, "
     "TS DATE DEFAULT CURRENT_TIMESTAMP, VideoURN TEXT, AudioURN TEXT, HeaderURN TEXT)",
 };
@@ -49,15 +53,19 @@ Result ExecuteAll(const Database& database, std::span<const std::string_view> st
   return Result::Ok;
 }
 
-}  // namespace
-
 Result CreateBaseTables(const Database& database) {
   bool has_tables = false;
   TRY(database.Select("SELECT name FROM sqlite_schema").Find(has_tables));
   return has_tables ? Result::Ok : database.Transact([&] { return ExecuteAll(database, BaseTables); });
 }
 
+}  // namespace
+
 Result PrepareCatalogueDatabase() {
+  // Programs that start on a new profile at once take turns; SQLite does not wait while it sets a file up.
+  const Owned<DIR, closedir> profile(opendir(Settings().profile.c_str()));
+  if (!profile || flock(dirfd(profile.get()), LOCK_EX) != 0) return Result::FileAccessDenied;
+
   Ref<nsIFile> file;
   TRY(NewLocalFile((Settings().profile / koborvan::DatabaseFileName).native(), file.Out()));
   Ref<mozIStorageService> storage;

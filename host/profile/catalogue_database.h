@@ -2,12 +2,9 @@
 // starts, and the indexes.
 #pragma once
 
-#include "platform/storage/database.h"
+#include "platform/component/result.h"
 
 namespace nalto::host {
-
-// Makes the base tables in a database that has no tables yet.
-Result CreateBaseTables(const Database& database);
 
 // Brings the profile's database, new or old, to the current schema and indexes it. The modules "services",
 // "storage" and "koborvan" must be loaded.

@@ -30,7 +30,8 @@ TEST_F(LoadCommand, PrintsTheOutcomeOfAUrl) {
   server.Serve("/gone", {.status = 410});
   const std::string news = server.Url("/news", "nalto.localhost");
   WriteFile(folder_ / "ca.pem", TestCertificates().authority);
-  const std::vector<std::string> options = {"--ca", folder_ / "ca.pem", "--pref", "koborvan.defaultUpdateInterval=7"};
+  const std::vector<std::string> options = {"--ca", folder_ / "ca.pem", "--pref",
+                                            "koborvan.defaultUpdateInterval=7"};
 
   const struct {
     std::vector<std::string> command;
@@ -39,7 +40,8 @@ TEST_F(LoadCommand, PrintsTheOutcomeOfAUrl) {
   } cases[] = {{Command(news), 1, "update-failure 5\n", "error 5: [^\n]*certificate[^\n]*\n"},
                {Command(news, options), 0, "update-success 0\n", ""},
                {Command(news, options), 0, "update-nop 0\n", ""},
-               {Command(server.Url("/gone"), options), 1, "update-delete\nupdate-failure 410\n", "error 410: [^\n]*\n"},
+               {Command(server.Url("/gone"), options), 1, "update-delete\nupdate-failure 410\n",
+                "error 410: [^\n]*\n"},
                {Command("ftp://localhost/"), 1, "", "error [^\n]*http or https[^\n]*\n"}};
   for (const auto& [command, status, out, err] : cases) {
     const ProgramOutput output = RunProgram(command);
@@ -47,13 +49,15 @@ TEST_F(LoadCommand, PrintsTheOutcomeOfAUrl) {
     EXPECT_EQ(output.out, out);
     EXPECT_THAT(output.err, MatchesRegex(err));
   }
-  EXPECT_THAT(Sql("SELECT ID, UpdateURI, UpdateInterval FROM channel_localdata"), ElementsAre("news|" + news + "|7"));
+  EXPECT_THAT(Sql("SELECT ID, UpdateURI, UpdateInterval FROM channel_localdata"),
+              ElementsAre("news|" + news + "|7"));
 }
 
 TEST_F(LoadCommand, SaysWhatIsWrongWithAFile) {
   const struct {
     std::string content, words;
-  } cases[] = {{"", "no such file"}, {"<kob version='1'>", "not well-formed"}, {"<rss/>", "not a channel document"}};
+  } cases[] = {
+      {"", "no such file"}, {"<kob version='1'>", "not well-formed"}, {"<rss/>", "not a channel document"}};
   for (const auto& [content, words] : cases) {
     if (!content.empty()) WriteFile(folder_ / "file", content);
     const ProgramOutput output = RunProgram(Command(folder_ / "file"));
@@ -75,7 +79,7 @@ TEST_F(LoadCommand, AKillAtAnyStageLeavesWholeRecordsAndTheNextRunCompletes) {
   WriteFile(folder_ / "file", ChannelDocument(records));
 
   // The log's size tells how far the program has come: the first of these fall into the upgrade.
-  for (const uintmax_t log_size : {1, 60'000, 90'000, 120'000, 160'000, 500'000, 1'500'000, 3'000'000}) {
+  for (const uintmax_t log_size : {1, 30'000, 45'000, 60'000, 80'000, 500'000, 3'000'000, 9'000'000}) {
     remove_all(profile_);
     Program program(Command(folder_ / "file"));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -91,7 +95,8 @@ TEST_F(LoadCommand, AKillAtAnyStageLeavesWholeRecordsAndTheNextRunCompletes) {
     if (!Sql("SELECT name FROM sqlite_schema WHERE name = 'kobentry'").empty()) {
       EXPECT_EQ(Sql("SELECT ID FROM entry ORDER BY ID"), Sql("SELECT ID FROM kobentry ORDER BY ID"));
       EXPECT_EQ(Sql("SELECT ID, " + std::to_string(Programmes) + " FROM channel ORDER BY ID"),
-                Sql("SELECT ID, count(pID) FROM channel_localdata LEFT JOIN channel_entries ON cID = ID GROUP BY ID"));
+                Sql("SELECT ID, count(pID) FROM channel_localdata LEFT JOIN channel_entries ON cID = ID "
+                    "GROUP BY ID"));
     }
     EXPECT_EQ(RunProgram(Command(folder_ / "file")).status, 0) << log_size;
     EXPECT_THAT(Sql("SELECT count(*) FROM channel_entries JOIN entry ON pID = ID"),

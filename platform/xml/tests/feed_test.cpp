@@ -41,11 +41,13 @@ class FeedLog final : public Implements<nsIFeedResultListener> {
     const auto url = [](nsIPropertyBag2* bag) { return Lookup<std::string>(bag, FeedUrlKey).value_or(""); };
     std::string link;
     if (const auto uri = Get(feed, &nsIFeed::GetLink)) uri->GetSpec(link);
-    text += Plain(Get(feed, &nsIFeed::GetTitle)) + '|' + Plain(Get(feed, &nsIFeed::GetSubtitle)) + '|' + link + '|' +
-            url(Get(feed, &nsIFeed::GetImage));
+    text += Plain(Get(feed, &nsIFeed::GetTitle)) + '|' + Plain(Get(feed, &nsIFeed::GetSubtitle)) + '|' +
+            link + '|' + url(Get(feed, &nsIFeed::GetImage));
     for (const auto& item : Elements<nsIFeedEntry>(Get(feed, &nsIFeed::GetItems))) {
-      text += '[' + Plain(Get(item, &nsIFeedEntry::GetTitle)) + '|' + Plain(Get(item, &nsIFeedEntry::GetSummary));
-      for (const auto& bag : Elements<nsIPropertyBag2>(Get(item, &nsIFeedEntry::GetEnclosures))) text += '|' + url(bag);
+      text +=
+          '[' + Plain(Get(item, &nsIFeedEntry::GetTitle)) + '|' + Plain(Get(item, &nsIFeedEntry::GetSummary));
+      for (const auto& bag : Elements<nsIPropertyBag2>(Get(item, &nsIFeedEntry::GetEnclosures)))
+        text += '|' + url(bag);
       text += ']';
     }
     return Result::Ok;
@@ -60,7 +62,8 @@ class Feeds : public RuntimeTest {
 
   static std::string Sniff(std::string_view bytes) {
     std::string type;
-    const Result result = GetService<nsIContentSniffer>(FeedSnifferContractId)->GetMIMETypeFromContent(bytes, type);
+    const Result result =
+        GetService<nsIContentSniffer>(FeedSnifferContractId)->GetMIMETypeFromContent(bytes, type);
     return result == Result::NotAvailable ? "undecided" : type == MaybeFeedType ? "feed" : "other";
   }
 
@@ -80,7 +83,9 @@ class Feeds : public RuntimeTest {
     return log->text;
   }
 
-  static std::string Titled(const std::string& title) { return "<rss><channel><title>" + title + "</title></channel></rss>"; }
+  static std::string Titled(const std::string& title) {
+    return "<rss><channel><title>" + title + "</title></channel></rss>";
+  }
 };
 
 struct Case {
@@ -113,13 +118,16 @@ TEST_F(Feeds, EveryDialectGivesTheSameModel) {
          <entry xml:base="dir/"><title>One</title><link href="page"/><link rel="enclosure" href="1 a.mp3"/>
            <content type="xhtml"><div xmlns="http://www.w3.org/1999/xhtml"><p>Some</p>words</div></content></entry></feed>)"};
   for (const std::string& document : documents) {
-    EXPECT_EQ(Read(document), "T|S|http://h/site|http://h/i.png[One|Some words|http://h/dir/1%20a.mp3]") << document;
+    EXPECT_EQ(Read(document), "T|S|http://h/site|http://h/i.png[One|Some words|http://h/dir/1%20a.mp3]")
+        << document;
   }
   EXPECT_EQ(Read("<feed><title>&lt;b>plain &amp;amp;</title></feed>"), "<b>plain &amp;|||");
 }
 
 TEST_F(Feeds, EncodingsAreRecognised) {
-  const auto declared = [](const std::string& name) { return "<?xml version='1.0' encoding='" + name + "'?>"; };
+  const auto declared = [](const std::string& name) {
+    return "<?xml version='1.0' encoding='" + name + "'?>";
+  };
   const std::u16string wide = u"\uFEFF" + ToUtf16(declared("UTF-16") + Titled("é€"));
   const Case cases[] = {{"\xEF\xBB\xBF" + declared("ISO-8859-1") + Titled("é€"), "é€"},
                         {{reinterpret_cast<const char*>(wide.data()), wide.size() * 2}, "é€"},
@@ -157,8 +165,10 @@ TEST_F(Feeds, OnlyTheRootElementMakesAFeed) {
                             "<r:RDF xmlns:r='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"}) {
     EXPECT_EQ(Sniff(other), "other") << other;
   }
-  const std::string start = "\xEF\xBB\xBF<?xml version='1.0'?> <!-- > --><!DOCTYPE rss [<!ENTITY a 'b'>]><rss a='b'>";
-  for (size_t size = 0; size < start.size(); ++size) EXPECT_EQ(Sniff(start.substr(0, size)), "undecided") << size;
+  const std::string start =
+      "\xEF\xBB\xBF<?xml version='1.0'?> <!-- > --><!DOCTYPE rss [<!ENTITY a 'b'>]><rss a='b'>";
+  for (size_t size = 0; size < start.size(); ++size)
+    EXPECT_EQ(Sniff(start.substr(0, size)), "undecided") << size;
   EXPECT_EQ(Sniff(start), "feed");
 }
 

@@ -18,8 +18,12 @@ class EventLog final : public Implements<nsISAXContentHandler, nsISAXErrorHandle
   Result StartDocument() override { return Note(u"["); }
   Result EndDocument() override { return Note(u"]"); }
   Result Characters(std::u16string_view text) override { return Note(text); }
-  Result EndElement(std::u16string_view, std::u16string_view, std::u16string_view) override { return Note(u"(/)"); }
-  Result FatalError(std::u16string_view message) override { return Note(u"!" + std::u16string(message.substr(0, 6))); }
+  Result EndElement(std::u16string_view, std::u16string_view, std::u16string_view) override {
+    return Note(u"(/)");
+  }
+  Result FatalError(std::u16string_view message) override {
+    return Note(u"!" + std::u16string(message.substr(0, 6)));
+  }
 
   Result StartElement(std::u16string_view, std::u16string_view name, std::u16string_view,
                       nsISAXAttributes* attributes) override {
@@ -60,7 +64,8 @@ class Xml : public RuntimeTest {
 
   static Ref<nsIDOMDocument> Parse(std::string_view text) {
     Ref<nsIDOMDocument> document;
-    EXPECT_OK(CreateInstance<nsIDOMParser>(DomParserContractId)->ParseFromString(ToUtf16(text), document.Out()));
+    EXPECT_OK(
+        CreateInstance<nsIDOMParser>(DomParserContractId)->ParseFromString(ToUtf16(text), document.Out()));
     return document;
   }
 
@@ -73,8 +78,9 @@ class Xml : public RuntimeTest {
   // Empty if it fails.
   static std::string Transform(const std::string& rules, std::string_view source) {
     const auto processor = CreateInstance<nsIXSLTProcessor>(XsltProcessorContractId);
-    processor->ImportStylesheet(Parse("<x:stylesheet version='1.0' xmlns:x='http://www.w3.org/1999/XSL/Transform'>" +
-                                      rules + "</x:stylesheet>"));
+    processor->ImportStylesheet(
+        Parse("<x:stylesheet version='1.0' xmlns:x='http://www.w3.org/1999/XSL/Transform'>" + rules +
+              "</x:stylesheet>"));
     Ref<nsIDOMDocument> result;
     return Succeeded(processor->TransformToDocument(Parse(source), result.Out())) ? Write(result) : "";
   }
@@ -87,7 +93,8 @@ TEST_F(Xml, TheEventsAreTheSameWhereverTheInputIsSplit) {
        {"<a xmlns:n='u' n:k='é&amp;'>é<![CDATA[<é>]]><n:b/>&#8364;</a>",
         "<?xml version='1.0' encoding='ISO-8859-1'?><a k='\xE9&amp;'>\xE9&lt;\xE9><b/>&#8364;</a>"}) {
     for (size_t split = 0; split <= document.size(); ++split) {
-      EXPECT_EQ(Events({document.substr(0, split), document.substr(split)}), "[(a k=é&)é<é>(b)(/)€(/)]") << split;
+      EXPECT_EQ(Events({document.substr(0, split), document.substr(split)}), "[(a k=é&)é<é>(b)(/)€(/)]")
+          << split;
     }
   }
 }
@@ -100,7 +107,8 @@ TEST_F(Xml, AFaultOrARefusalEndsTheEvents) {
 }
 
 TEST_F(Xml, ADocumentsOwnEntitiesAreExpanded) {
-  const std::string document = "<!DOCTYPE a [<!ENTITY one 'x&amp;'><!ENTITY two '&one;y'>]><a k='&two;'>&two;&two;</a>";
+  const std::string document =
+      "<!DOCTYPE a [<!ENTITY one 'x&amp;'><!ENTITY two '&one;y'>]><a k='&two;'>&two;&two;</a>";
   EXPECT_EQ(Events({document}), "[(a k=x&y)x&yx&y(/)]");
   EXPECT_THAT(Write(Parse(document)), EndsWith("<a k=\"x&amp;y\">x&amp;yx&amp;y</a>\n"));
 }
@@ -113,13 +121,16 @@ TEST_F(Xml, EntitiesDoNotGrowWithoutBound) {
   };
   std::string nested = "<!ENTITY e0 ''>";
   for (int level = 1; level <= 9; ++level) {
-    nested += "<!ENTITY e" + std::to_string(level) + " '" + repeat("&e" + std::to_string(level - 1) + ";", 10) + "'>";
+    nested += "<!ENTITY e" + std::to_string(level) + " '" +
+              repeat("&e" + std::to_string(level - 1) + ";", 10) + "'>";
   }
-  const std::string wide = "<!ENTITY e0 '" + repeat("x", 50'000) + "'><!ENTITY e1 '" + repeat("&e0;", 10) + "'>";
-  for (const std::string& document : {"<!DOCTYPE a [" + nested + "]><a>&e9;</a>",
-                                      "<!DOCTYPE a [" + wide + "]><a>" + repeat("&e1;", 10'000) + "</a>",
-                                      "<!DOCTYPE a [" + wide + "]><a>" + repeat("<b k='&e0;'/>", 10'000) + "</a>",
-                                      std::string("<!DOCTYPE a [<!ENTITY e '&e;'>]><a>&e;</a>")}) {
+  const std::string wide =
+      "<!ENTITY e0 '" + repeat("x", 50'000) + "'><!ENTITY e1 '" + repeat("&e0;", 10) + "'>";
+  for (const std::string& document :
+       {"<!DOCTYPE a [" + nested + "]><a>&e9;</a>",
+        "<!DOCTYPE a [" + wide + "]><a>" + repeat("&e1;", 10'000) + "</a>",
+        "<!DOCTYPE a [" + wide + "]><a>" + repeat("<b k='&e0;'/>", 10'000) + "</a>",
+        std::string("<!DOCTYPE a [<!ENTITY e '&e;'>]><a>&e;</a>")}) {
     EXPECT_LT(Events({document}, Result::MalformedXml).size(), 4'000'000);
     EXPECT_THAT(Write(Parse(document)), HasSubstr("<parsererror"));
   }
@@ -148,8 +159,9 @@ TEST_F(Xml, AStylesheetTransformsButCannotReachOut) {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<b>é</b>\n");
 
   const std::string other = folder_ / "other.xsl";
-  WriteFile(other, "<stylesheet version='1.0' xmlns='http://www.w3.org/1999/XSL/Transform'>"
-                   "<template match='/'>SECRET</template></stylesheet>");
+  WriteFile(other,
+            "<stylesheet version='1.0' xmlns='http://www.w3.org/1999/XSL/Transform'>"
+            "<template match='/'>SECRET</template></stylesheet>");
   const std::string written = folder_ / "written";
   for (const std::string& rules :
        {"<x:template match='/'><x:copy-of select='document(a/@k)'/></x:template>" + std::string(),
