@@ -38,6 +38,11 @@ enum ChannelChange : int32_t {
 
 inline constexpr std::string_view ChannelUpdateTopic = "chan-update";
 
+// For a program that waits for an update, which listeners may never hear of: the observer service carries this
+// topic when one is over. The subject is the channel. The data is the loader's outcome, as in
+// "update-failure 404", or empty if an update that was due could not start or updates are switched off.
+inline constexpr std::string_view UpdateEndedTopic = "orvan-update-ended";
+
 // A listener may add and remove listeners, or remove the channel, from inside its call. It hears of an update
 // only if the channel is visible, and never of one that changed nothing.
 struct IOrvanChannelListener : nsISupports {

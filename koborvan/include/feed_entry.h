@@ -19,6 +19,13 @@ enum DownloadState : uint16_t {
   DownloadStopped = 2,  // Finished if the progress is 100; otherwise failed or cancelled.
 };
 
+// The progress of a download that has finished, in percent.
+inline constexpr int32_t DownloadComplete = 100;
+
+// For a program that must say why a download failed: the observer service carries this topic when a transfer
+// has ended by itself. The subject is the entry, and the data the transfer's result code in decimal.
+inline constexpr std::string_view DownloadEndedTopic = "orvan-download-ended";
+
 struct IOrvanDownloadListener : nsISupports {
   static constexpr InterfaceId<IOrvanDownloadListener> Iid{"744033D2-6CF5-49D7-B26B-6AC8F19B0D73"};
 
