@@ -3,6 +3,7 @@
 #include "koborvan/include/feed_service.h"
 #include "koborvan/src/service/orvan_service.h"
 #include "koborvan/src/service/topics.h"
+#include "platform/component/timer.h"
 #include "platform/net/http_channel.h"
 #include "platform/net/io_service.h"
 
