@@ -20,7 +20,8 @@ std::string Document(int programmes) {
   std::ostringstream videos;
   for (int channel = 0; channel < ChannelCount; ++channel) {
     const bool is_feed = channel % 2 == 1;
-    const std::string id = (is_feed ? "feed-https%3A%2F%2Fshows.example%2Frss%2F" : "c") + std::to_string(channel);
+    const std::string id =
+        (is_feed ? "feed-https%3A%2F%2Fshows.example%2Frss%2F" : "c") + std::to_string(channel);
     const std::string urn_head = is_feed ? "urn:tv:shows.example:feed" : "urn:tv:";
     channels << "<channel id='" << id << "' urn='" << urn_head << id << "'><title>Channel</title>";
     for (int number = channel; number < programmes; number += ChannelCount) {
@@ -41,14 +42,16 @@ Command ListingOf(int programmes, const path& folder) {
   Run({"nalto", "--profile", profile, "load", folder / "document.xml"});
 
   Command listing = {"nalto", "--profile", profile, "channels"};
-  if (std::ranges::count(Run(listing), '\n') != ChannelCount) throw std::runtime_error("channels are missing");
+  if (std::ranges::count(Run(listing), '\n') != ChannelCount)
+    throw std::runtime_error("channels are missing");
   return listing;
 }
 
 void Channels(const path& folder) {
   const std::string few = "200 channels, 500 programmes";
   const std::string many = "200 channels, 50,000 programmes";
-  const auto costs = Measure({{few, ListingOf(500, folder)}, {many, ListingOf(50'000, folder)}}, /*rounds=*/20);
+  const auto costs =
+      Measure({{few, ListingOf(500, folder)}, {many, ListingOf(50'000, folder)}}, /*rounds=*/20);
   Goal("50,000 programmes / 500, wall time", costs.at(many).wall_seconds / costs.at(few).wall_seconds, 2);
 }
 

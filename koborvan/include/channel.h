@@ -38,8 +38,8 @@ enum ChannelChange : int32_t {
 
 inline constexpr std::string_view ChannelUpdateTopic = "chan-update";
 
-// For a program that waits for an update, which listeners may never hear of: the observer service carries this
-// topic when one is over. The subject is the channel. The data is the loader's outcome, as in
+// For a program that waits for an update, which listeners may never hear of: the observer service carries
+// this topic when one is over. The subject is the channel. The data is the loader's outcome, as in
 // "update-failure 404", or empty if an update that was due could not start or updates are switched off.
 inline constexpr std::string_view UpdateEndedTopic = "orvan-update-ended";
 

@@ -2,16 +2,22 @@
 #include "platform/component/module.h"
 
 #include "koborvan/src/database/upgrader.h"
+#include "koborvan/src/feeds/feed_service.h"
 #include "koborvan/src/loader/data_loader.h"
+#include "koborvan/src/service/orvan_service.h"
 #include "koborvan/src/utilities/settings.h"
 
 namespace nalto::koborvan {
 namespace {
 
 constexpr ComponentInfo Components[] = {
+    {"OrvanService", IOrvanService::Iid, OrvanServiceContractId,
+     Construct<OrvanService, &OrvanService::Init>},
     {"OrvanDataLoader", IOrvanDataLoader::Iid, DataLoaderContractId,
      Construct<OrvanDataLoader, LoadPreferences>},
     {"OrvanUpgrader", IOrvanUpgrader::Iid, UpgraderContractId, Construct<OrvanUpgrader>},
+    {"OrvanFeedService", OrvanFeedServiceClassId, OrvanFeedServiceContractId,
+     Construct<OrvanFeedService, &OrvanFeedService::Init>},
 };
 
 }  // namespace

@@ -17,7 +17,8 @@ template <class Object>
 std::string Field(Object& object, Result (Object::*getter)(std::string&)) {
   std::string text;
   (object.*getter)(text);
-  std::ranges::replace_if(text, [](unsigned char letter) { return std::iscntrl(letter); }, ' ');
+  std::ranges::replace_if(
+      text, [](unsigned char letter) { return std::iscntrl(letter); }, ' ');
   return text;
 }
 

@@ -1,5 +1,5 @@
-// Getting at the catalogue service, and at the channel or programme that the user names. Each of these throws a
-// Failure if there is none.
+// Getting at the catalogue service, and at the channel or programme that the user names. Each of these throws
+// a Failure if there is none.
 #pragma once
 
 #include <string>

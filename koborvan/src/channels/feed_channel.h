@@ -1,5 +1,5 @@
-// A feed as a channel. It is updated like any other, keeps the policies that the feed service applies, and takes
-// its downloads with it when it is deleted.
+// A feed as a channel. It is updated like any other, keeps the policies that the feed service applies, and
+// takes its downloads with it when it is deleted.
 #pragma once
 
 #include "koborvan/src/channels/orvan_channel.h"

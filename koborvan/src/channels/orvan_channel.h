@@ -41,7 +41,9 @@ class OrvanChannel : public Extends<StoredChannel, ChannelInterface> {
   Result SetChannelTypeValue(uint32_t type) override { return Answer(&rows_.type, type); }
   Result GetOverlay(std::string& uri) override { return Answer(&uri, rows_.overlay); }
   Result GetUpdateUri(std::string& uri) override { return Answer(&uri, rows_.update_uri); }
-  Result GetEntry(nsIVariant* key, IOrvanEntry** entry) override { return StoredChannel::GetEntry(key, entry); }
+  Result GetEntry(nsIVariant* key, IOrvanEntry** entry) override {
+    return StoredChannel::GetEntry(key, entry);
+  }
   Result RemoveEntry(std::string_view urn) override { return StoredChannel::RemoveEntry(urn); }
   Result AddListener(IOrvanChannelListener* listener) override { return listeners_.Add(listener); }
   Result RemoveListener(IOrvanChannelListener* listener) override { return listeners_.Remove(listener); }

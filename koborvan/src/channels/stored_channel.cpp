@@ -56,33 +56,34 @@ StoredChannel::~StoredChannel() = default;
 Result StoredChannel::Load(bool full) {
   if (full) {
     TRY(database_
-            .Select("SELECT UpdateURI, LocalTitle, LocalDescription, ChannelType, UpdateInterval, NextUpdate, "
-                    "strftime('%s', TS) * 1000 FROM channel_localdata WHERE ID = ?1",
-                    id_)
+            .Select(
+                "SELECT UpdateURI, LocalTitle, LocalDescription, ChannelType, UpdateInterval, NextUpdate, "
+                "strftime('%s', TS) * 1000 FROM channel_localdata WHERE ID = ?1",
+                id_)
             .First(rows_.update_uri, rows_.local_title, rows_.local_description, rows_.type,
                    rows_.update_interval, rows_.next_update, rows_.timestamp));
   }
   return database_
-      .Select("SELECT URN, Title, Description, Logo, InactiveLogo, ETag, RatingAge, Overlay "
-              "FROM channel WHERE ID = ?1",
-              id_)
+      .Select(
+          "SELECT URN, Title, Description, Logo, InactiveLogo, ETag, RatingAge, Overlay "
+          "FROM channel WHERE ID = ?1",
+          id_)
       .FirstIfAny(rows_.urn, rows_.title, rows_.description, rows_.logo, rows_.inactive_logo, rows_.etag,
                   rows_.rating_age, rows_.overlay);
 }
 
-Result StoredChannel::Delete() {
-  return DeleteChannelRows("kobchannel", "kobentry");
-}
+Result StoredChannel::Delete() { return DeleteChannelRows("kobchannel", "kobentry"); }
 
 Result StoredChannel::DeleteChannelRows(const std::string& channel_table, const std::string& entry_table) {
   return database_.Transact([&] {
-  TRY(database_.Execute("DELETE FROM " + entry_table + " WHERE ID IN (" + std::string(SelectUnsharedEntries) + ")",
-                        id_));
-  TRY(database_.Execute("DELETE FROM " + channel_table + " WHERE ID = ?1", id_));
-  TRY(database_.Execute("DELETE FROM channel WHERE ID = ?1", id_));
-  TRY(database_.Execute("DELETE FROM channel_localdata WHERE ID = ?1", id_));
-  TRY(database_.Execute("DELETE FROM channel_entries WHERE cID = ?1", id_));
-  return database_.Execute("DELETE FROM entry WHERE NOT EXISTS (SELECT * FROM channel_entries WHERE pID = ID)");
+    TRY(database_.Execute(
+        "DELETE FROM " + entry_table + " WHERE ID IN (" + std::string(SelectUnsharedEntries) + ")", id_));
+    TRY(database_.Execute("DELETE FROM " + channel_table + " WHERE ID = ?1", id_));
+    TRY(database_.Execute("DELETE FROM channel WHERE ID = ?1", id_));
+    TRY(database_.Execute("DELETE FROM channel_localdata WHERE ID = ?1", id_));
+    TRY(database_.Execute("DELETE FROM channel_entries WHERE cID = ?1", id_));
+    return database_.Execute(
+        "DELETE FROM entry WHERE NOT EXISTS (SELECT * FROM channel_entries WHERE pID = ID)");
   });
 }
 
@@ -100,9 +101,10 @@ void StoredChannel::NotifyAllChannelListeners(ChannelNotice notice, ChannelChang
   const Ref<StoredChannel> keep_alive(this);
   const std::string urn = rows_.urn;
   const auto tell = [&](IOrvanChannelListener& listener) {
-    const Result result = notice == NoticeChanged        ? listener.OnChannelChanged(Interface(), nullptr, what, detail)
-                          : notice == NoticeUpdateFailed ? listener.OnChannelUpdateFailed(ChannelUpdateTopic, id_)
-                                                         : listener.OnChannelRemoved(urn);
+    const Result result =
+        notice == NoticeChanged        ? listener.OnChannelChanged(Interface(), nullptr, what, detail)
+        : notice == NoticeUpdateFailed ? listener.OnChannelUpdateFailed(ChannelUpdateTopic, id_)
+                                       : listener.OnChannelRemoved(urn);
     if (Failed(result)) LogError(u"channel update callback returned error");
   };
   ProcessWideChannelListeners().ForEach(tell);
@@ -129,7 +131,8 @@ Result StoredChannel::SetTitle(std::string_view title) {
 }
 
 Result StoredChannel::SetDescription(std::string_view description) {
-  TRY(database_.Execute("UPDATE channel_localdata SET LocalDescription = ?1 WHERE ID = ?2", description, id_));
+  TRY(database_.Execute("UPDATE channel_localdata SET LocalDescription = ?1 WHERE ID = ?2", description,
+                        id_));
   return Answer(&rows_.local_description, description);
 }
 
@@ -166,8 +169,8 @@ Result StoredChannel::RemoveEntry(std::string_view urn) {
           .First(entry_id, position));
   TRY(database_.Transact([&] {
     TRY(database_.Execute("DELETE FROM channel_entries WHERE cID = ?1 AND pID = ?2", id_, entry_id));
-    return database_.Execute("UPDATE channel_entries SET Position = Position - 1 WHERE cID = ?1 AND Position > ?2",
-                             id_, position);
+    return database_.Execute(
+        "UPDATE channel_entries SET Position = Position - 1 WHERE cID = ?1 AND Position > ?2", id_, position);
   }));
   NotifyAllChannelListeners(NoticeChanged, ChangeContents);
   return Result::Ok;

@@ -1,9 +1,9 @@
-// A channel of the database as the service works with it: a copy of its two rows, its listeners, and the cycle
-// of its updates. A change goes to the database first and to the copy after. Programmes are not held; each
-// question about them is a query. OrvanChannel adds the public interface.
+// A channel of the database as the service works with it: a copy of its two rows, its listeners, and the
+// cycle of its updates. A change goes to the database first and to the copy after. Programmes are not held;
+// each question about them is a query. OrvanChannel adds the public interface.
 //
-// The cycle: the timer fires, StartUpdate loads the channel's document, and OnUpdateFinished stores the time of
-// the next update, sets the timer for it and tells the listeners.
+// The cycle: the timer fires, StartUpdate loads the channel's document, and OnUpdateFinished stores the time
+// of the next update, sets the timer for it and tells the listeners.
 #pragma once
 
 #include <string>
@@ -70,8 +70,8 @@ class StoredChannel : public Implements<nsIObserver> {
   // With jitter the update comes within ten minutes, which spreads a refresh of all channels.
   Result ScheduleUpdateNow(bool with_jitter);
 
-  // For when the channel leaves the service's list: neither its timer nor a load in flight touches the database
-  // again.
+  // For when the channel leaves the service's list: neither its timer nor a load in flight touches the
+  // database again.
   void Retire();
   void ClearListeners() { listeners_.Clear(); }
 

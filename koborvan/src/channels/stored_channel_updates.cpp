@@ -14,7 +14,8 @@
 namespace nalto::koborvan {
 namespace {
 
-// Two update times that lie in the past. The first is met after a short fixed delay, the second after the jitter.
+// Two update times that lie in the past. The first is met after a short fixed delay, the second after the
+// jitter.
 constexpr int64_t AtOnce = 0;
 constexpr int64_t Overdue = 200;
 constexpr uint32_t AtOnceDelayMs = 100;
@@ -39,7 +40,8 @@ uint32_t ComputeUpdateDelay(int64_t next_update, int32_t base_ms) {
 }  // namespace
 
 Result StoredChannel::ArmUpdateTimer(int32_t base_delay_ms) {
-  const bool barred = GetCatalogueSettings().disable_user_channel_updates && rows_.type & ChannelTypeUserChannel;
+  const bool barred =
+      GetCatalogueSettings().disable_user_channel_updates && rows_.type & ChannelTypeUserChannel;
   if (timer_armed_ || barred) return Result::Ok;
 
   if (rows_.update_interval != 0) {
@@ -72,7 +74,8 @@ Result StoredChannel::Observe(nsISupports*, std::string_view topic, std::u16stri
     StartUpdate();
   } else if (topic == UpdateDeleteTopic) {
     OnDocumentGone();
-  } else if (const auto* outcome = std::ranges::find(OutcomeTopics, topic); outcome != std::end(OutcomeTopics)) {
+  } else if (const auto* outcome = std::ranges::find(OutcomeTopics, topic);
+             outcome != std::end(OutcomeTopics)) {
     loader_ = nullptr;
     OnUpdateFinished(static_cast<UpdateResult>(outcome - OutcomeTopics), ToUtf8(data));
   }
@@ -119,14 +122,16 @@ void StoredChannel::OnUpdateFinished(UpdateResult result, std::string_view reaso
 // A running update sets the time again when it ends, and the timer with it.
 Result StoredChannel::SetNextUpdate(int64_t next) {
   rows_.next_update = next;
-  const Result stored = database_.Execute("UPDATE channel_localdata SET NextUpdate = ?1 WHERE ID = ?2", next, id_);
+  const Result stored =
+      database_.Execute("UPDATE channel_localdata SET NextUpdate = ?1 WHERE ID = ?2", next, id_);
   if (timer_armed_ && !update_running_) TRY(RestartTimer());
   return stored;
 }
 
 Result StoredChannel::RestartTimer() {
   if (!timer_) return Result::Failure;
-  const uint32_t delay_ms = rows_.next_update == AtOnce ? AtOnceDelayMs : ComputeUpdateDelay(rows_.next_update, 0);
+  const uint32_t delay_ms =
+      rows_.next_update == AtOnce ? AtOnceDelayMs : ComputeUpdateDelay(rows_.next_update, 0);
   return timer_->Init(this, delay_ms, TimerType::OneShot);
 }
 

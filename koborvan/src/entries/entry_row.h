@@ -25,9 +25,10 @@ struct EntryRow {
 inline Result LoadEntryRow(const Database& database, std::string_view id, EntryRow& row) {
   row.id = id;
   return database
-      .Select("SELECT URN, Title, Description, Thumbnail, RatingAge, Logo, InactiveLogo, Duration, Type, "
-              "strftime('%s', TS) * 1000 FROM entry WHERE ID = ?1",
-              id)
+      .Select(
+          "SELECT URN, Title, Description, Thumbnail, RatingAge, Logo, InactiveLogo, Duration, Type, "
+          "strftime('%s', TS) * 1000 FROM entry WHERE ID = ?1",
+          id)
       .First(row.urn, row.title, row.description, row.thumbnail, row.rating_age, row.logo, row.inactive_logo,
              row.duration, row.type, row.timestamp);
 }

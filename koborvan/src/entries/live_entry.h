@@ -8,7 +8,8 @@ namespace nalto::koborvan {
 class OrvanLiveEntry final : public OrvanEntry<IOrvanLiveEntry> {
  public:
   Result Load(const Database& database, std::string_view id) {
-    TRY(database.Select("SELECT HeaderURN, P2PID, AvailableFrom, AvailableTo FROM liveentry WHERE ID = ?1", id)
+    TRY(database
+            .Select("SELECT HeaderURN, P2PID, AvailableFrom, AvailableTo FROM liveentry WHERE ID = ?1", id)
             .First(header_urn_, p2p_id_, available_from_, available_to_));
     return LoadEntryRow(database, id, row_);
   }

@@ -1,5 +1,5 @@
-// The methods of IOrvanEntry, for a class that implements an interface which extends it. Each such class has a
-// Load that reads its own table and then the entry row, and fails if either row is missing.
+// The methods of IOrvanEntry, for a class that implements an interface which extends it. Each such class has
+// a Load that reads its own table and then the entry row, and fails if either row is missing.
 #pragma once
 
 #include "koborvan/include/service.h"

@@ -60,7 +60,8 @@ Result EnclosureFile::PlannedUrl(const Database& database, std::string_view encl
     bool in_a_row = false;
     TRY(file->Exists(&on_disk));
     TRY(database
-            .Select("SELECT 1 FROM feedentry WHERE LocalFile NOTNULL AND LocalFile <> '' AND LocalFile = ?1", url)
+            .Select("SELECT 1 FROM feedentry WHERE LocalFile NOTNULL AND LocalFile <> '' AND LocalFile = ?1",
+                    url)
             .Find(in_a_row));
     if (!on_disk && !in_a_row) return Result::Ok;
   }

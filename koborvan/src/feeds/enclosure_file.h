@@ -1,5 +1,5 @@
-// The file in the profile's "enclosures" folder that belongs to one feed item. An item has none until it claims
-// one, and never touches a file that is not its own.
+// The file in the profile's "enclosures" folder that belongs to one feed item. An item has none until it
+// claims one, and never touches a file that is not its own.
 #pragma once
 
 #include <optional>

@@ -126,11 +126,13 @@ Result OrvanFeedEntry::OnStateChange(nsIRequest*, uint32_t state_flags, Result s
   if (Succeeded(status)) SetFileSize(file_.Size().value_or(0));
   CancelDownload();
   if (Progress() == DownloadComplete) service_->ReleaseDownload(row_.id);
-  Announce(static_cast<IOrvanFeedEntry*>(this), DownloadEndedTopic, std::to_string(static_cast<uint32_t>(status)));
+  Announce(static_cast<IOrvanFeedEntry*>(this), DownloadEndedTopic,
+           std::to_string(static_cast<uint32_t>(status)));
   return Result::Ok;
 }
 
-Result OrvanFeedEntry::OnProgressChange(nsIRequest*, int64_t current_self, int64_t, int64_t, int64_t max_total) {
+Result OrvanFeedEntry::OnProgressChange(nsIRequest*, int64_t current_self, int64_t, int64_t,
+                                        int64_t max_total) {
   SetFileSize(max_total);
   if (rate_.Update(current_self, Now())) NotifyListeners();
   return Result::Ok;
@@ -168,7 +170,8 @@ void OrvanFeedEntry::NotifyListeners() {
   const Ref<OrvanFeedEntry> keep_alive(this);
   const int32_t progress = Progress();
   const DownloadState state = state_;
-  listeners_.ForEach([&](IOrvanDownloadListener& listener) { listener.OnDownloadChanged(this, progress, state); });
+  listeners_.ForEach(
+      [&](IOrvanDownloadListener& listener) { listener.OnDownloadChanged(this, progress, state); });
 }
 
 }  // namespace nalto::koborvan

@@ -71,7 +71,8 @@ Result OrvanFeedService::Observe(nsISupports*, std::string_view topic, std::u16s
 
 Result OrvanFeedService::OnDownloadChanged(IOrvanFeedEntry* entry, int32_t progress, uint32_t state) {
   if (state == DownloadStopped && (progress == 0 || progress == DownloadComplete)) {
-    listeners_.ForEach([&](IOrvanDownloadListener& listener) { listener.OnDownloadChanged(entry, progress, state); });
+    listeners_.ForEach(
+        [&](IOrvanDownloadListener& listener) { listener.OnDownloadChanged(entry, progress, state); });
   }
   return Result::Ok;
 }

@@ -19,18 +19,21 @@ struct Task {
   Result (IOrvanFeedEntry::*action)();
 };
 
-// The items that the download policy asks for and those that have a file, in the channel's order. The pass has
-// nothing to do with the others, however many they are, so it does not read them.
+// The items that the download policy asks for and those that have a file, in the channel's order. The pass
+// has nothing to do with the others, however many they are, so it does not read them.
 Result SelectItemsOfInterest(const Database& database, const Feed& feed, std::vector<std::string>& ids) {
   constexpr int NoLimit = -1;
-  const int wanted = feed.download_policy == DownloadAll ? NoLimit : feed.download_policy == DownloadNewest ? 1 : 0;
+  const int wanted = feed.download_policy == DownloadAll      ? NoLimit
+                     : feed.download_policy == DownloadNewest ? 1
+                                                              : 0;
   return database
-      .Select("SELECT * FROM (SELECT pID, Position FROM channel_entries, entry AS e, feedentry AS f "
-              "  WHERE cID = ?1 AND pID = e.ID AND pID = f.ID AND e.Type = ?2 ORDER BY Position LIMIT ?3) "
-              "UNION SELECT pID, Position FROM feedentry CROSS JOIN channel_entries "
-              "  WHERE LocalFile NOTNULL AND LocalFile <> '' AND pID = ID AND cID = ?1 "
-              "ORDER BY Position",
-              feed.id, EntryTypeFeed, wanted)
+      .Select(
+          "SELECT * FROM (SELECT pID, Position FROM channel_entries, entry AS e, feedentry AS f "
+          "  WHERE cID = ?1 AND pID = e.ID AND pID = f.ID AND e.Type = ?2 ORDER BY Position LIMIT ?3) "
+          "UNION SELECT pID, Position FROM feedentry CROSS JOIN channel_entries "
+          "  WHERE LocalFile NOTNULL AND LocalFile <> '' AND pID = ID AND cID = ?1 "
+          "ORDER BY Position",
+          feed.id, EntryTypeFeed, wanted)
       .All(ids);
 }
 

@@ -39,7 +39,9 @@ Result OrvanNewFeedsChannel::OnDownloadChanged(IOrvanFeedEntry*, int32_t, uint32
 
 Result OrvanNewFeedsChannel::LoadNewFeedsContent() {
   std::vector<std::string> ids;
-  TRY(service_->database().Select("SELECT ID FROM feedentry WHERE LocalFile NOTNULL AND LocalFile <> ''").All(ids));
+  TRY(service_->database()
+          .Select("SELECT ID FROM feedentry WHERE LocalFile NOTNULL AND LocalFile <> ''")
+          .All(ids));
 
   std::multimap<int64_t, Ref<IOrvanEntry>, std::greater<>> newest_first;
   for (const std::string& id : ids) {

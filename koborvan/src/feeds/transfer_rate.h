@@ -10,8 +10,8 @@ namespace nalto::koborvan {
 
 class TransferRate {
  public:
-  // Takes the bytes that the transfer has brought so far and the time in microseconds. True if it has worked out
-  // a new rate, which it does at most once a second.
+  // Takes the bytes that the transfer has brought so far and the time in microseconds. True if it has worked
+  // out a new rate, which it does at most once a second.
   bool Update(int64_t bytes, int64_t now) {
     constexpr double Weight = 0.1;
     if (!last_time_) last_time_ = now;
@@ -24,7 +24,9 @@ class TransferRate {
     return true;
   }
 
-  uint32_t bytes_per_second() const { return std::min<double>(average_, std::numeric_limits<uint32_t>::max()); }
+  uint32_t bytes_per_second() const {
+    return std::min<double>(average_, std::numeric_limits<uint32_t>::max());
+  }
 
  private:
   double average_ = 0;

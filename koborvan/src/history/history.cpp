@@ -27,7 +27,8 @@ Result OrvanHistory::RecordWatched(std::string_view entry_id, int32_t start, int
   return database_.Execute(
       "INSERT OR REPLACE INTO history (EntryID, Watched, WatchedIntervals, LastChannelID, LastWatched, "
       "LeavingReason) VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
-      entry_id, WatchedPercent(stretches, duration), stretches, last_channel_id, Now() / 1000, leaving_reason);
+      entry_id, WatchedPercent(stretches, duration), stretches, last_channel_id, Now() / 1000,
+      leaving_reason);
 }
 
 Result OrvanHistory::GetWatched(std::string_view entry_id, int32_t* percent) {
@@ -37,8 +38,8 @@ Result OrvanHistory::GetWatched(std::string_view entry_id, int32_t* percent) {
   return Answer(percent, watched);
 }
 
-Result OrvanHistory::QueryHistory(int64_t after, int64_t before, int32_t offset, int32_t limit, int32_t* count,
-                                  nsIArray** entries) {
+Result OrvanHistory::QueryHistory(int64_t after, int64_t before, int32_t offset, int32_t limit,
+                                  int32_t* count, nsIArray** entries) {
   if (!count || !entries) return Result::NullPointer;
   const auto service = GetService<IOrvanService>(OrvanServiceContractId);
   if (!has_database() || !service) return Result::Unexpected;
@@ -57,7 +58,8 @@ Result OrvanHistory::QueryHistory(int64_t after, int64_t before, int32_t offset,
     if (Succeeded(service->GetEntry(id, entry.Out())) && entry) found.emplace_back(entry);
   }
 
-  TRY(database_.Select("SELECT COUNT(*) FROM history WHERE LastWatched > ?1 AND LastWatched < ?2", after, before)
+  TRY(database_
+          .Select("SELECT COUNT(*) FROM history WHERE LastWatched > ?1 AND LastWatched < ?2", after, before)
           .First(*count));
   return MakeArray(std::move(found)).CopyTo(entries);
 }
@@ -65,7 +67,8 @@ Result OrvanHistory::QueryHistory(int64_t after, int64_t before, int32_t offset,
 // The service manager keeps it, so that it is there for every observer of the shutdown and gone afterwards.
 Ref<OrvanHistory> GetHistory() {
   constexpr std::string_view PrivateContractId = CLIENT_CONTRACT("orvanhistory;1");
-  if (const auto kept = GetService<nsISupports>(PrivateContractId)) return static_cast<OrvanHistory*>(kept.get());
+  if (const auto kept = GetService<nsISupports>(PrivateContractId))
+    return static_cast<OrvanHistory*>(kept.get());
   auto history = MakeRef<OrvanHistory>();
   if (history->has_database()) ServiceManager().RegisterService(PrivateContractId, history);
   return history;

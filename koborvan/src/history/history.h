@@ -16,8 +16,8 @@ class OrvanHistory final : public Implements<nsISupports> {
 
   bool has_database() const { return database_.connection(); }
 
-  Result RecordWatched(std::string_view entry_id, int32_t start, int32_t end, std::string_view last_channel_id,
-                       uint8_t leaving_reason);
+  Result RecordWatched(std::string_view entry_id, int32_t start, int32_t end,
+                       std::string_view last_channel_id, uint8_t leaving_reason);
   Result GetWatched(std::string_view entry_id, int32_t* percent);
   Result QueryHistory(int64_t after, int64_t before, int32_t offset, int32_t limit, int32_t* count,
                       nsIArray** entries);

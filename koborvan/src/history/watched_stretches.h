@@ -7,8 +7,8 @@
 
 namespace nalto::koborvan {
 
-// The share of the duration, in whole percent up to 100, that the stretches cover together. A stretch that ends
-// before it starts counts for nothing.
+// The share of the duration, in whole percent up to 100, that the stretches cover together. A stretch that
+// ends before it starts counts for nothing.
 int32_t WatchedPercent(std::string_view stretches, int32_t duration);
 
 }  // namespace nalto::koborvan

@@ -22,9 +22,11 @@ constexpr uint32_t LinksType = ChannelTypePermanent | ChannelTypeLocalContents |
 constexpr uint32_t UserChannelType = ChannelTypeLocalContents | ChannelTypeUserChannel | ChannelTypeEditable;
 
 // In place of any local data that the channel has.
-Result WriteLocalDataInLastPlace(const Database& database, std::string_view id, uint32_t type, int32_t interval) {
+Result WriteLocalDataInLastPlace(const Database& database, std::string_view id, uint32_t type,
+                                 int32_t interval) {
   return database.Execute(
-      "INSERT OR REPLACE INTO channel_localdata (ID, UpdateURI, ChannelType, NextUpdate, UpdateInterval, Position) "
+      "INSERT OR REPLACE INTO channel_localdata (ID, UpdateURI, ChannelType, NextUpdate, UpdateInterval, "
+      "Position) "
       "VALUES (?1, '', ?2, 0, ?3, (SELECT coalesce(max(Position) + 1, 0) FROM channel_localdata))",
       id, type, interval);
 }
@@ -32,8 +34,8 @@ Result WriteLocalDataInLastPlace(const Database& database, std::string_view id, 
 Result WriteBuiltInRow(const Database& database, std::string_view id, std::string_view urn,
                        std::string_view title, const std::optional<std::string>& description) {
   return database.Execute(
-      "INSERT OR REPLACE INTO channel (ID, URN, Title, Description, RatingAge) VALUES (?1, ?2, ?3, ?4, 0)", id, urn,
-      title, description);
+      "INSERT OR REPLACE INTO channel (ID, URN, Title, Description, RatingAge) VALUES (?1, ?2, ?3, ?4, 0)",
+      id, urn, title, description);
 }
 
 Result WriteLinksChannel(const Database& database) {
@@ -126,8 +128,9 @@ Result WriteChannelMove(const Database& database, std::string_view moved_id, std
   TRY(database.Select(SelectPosition, target_id).First(to));
 
   return database.Transact([&] {
-    TRY(database.Execute("UPDATE channel_localdata SET Position = Position + ?1 WHERE Position BETWEEN ?2 AND ?3",
-                         from < to ? -1 : 1, std::min(from, to), std::max(from, to)));
+    TRY(database.Execute(
+        "UPDATE channel_localdata SET Position = Position + ?1 WHERE Position BETWEEN ?2 AND ?3",
+        from < to ? -1 : 1, std::min(from, to), std::max(from, to)));
     return SetPosition(database, moved_id, to);
   });
 }

@@ -8,11 +8,12 @@
 
 namespace nalto::koborvan {
 
-// Takes in the profile's "channels.xml", if there is one, and removes it however that goes. Its channels take the
-// first places, and other channels that held those places lose their rows.
+// Takes in the profile's "channels.xml", if there is one, and removes it however that goes. Its channels take
+// the first places, and other channels that held those places lose their rows.
 Result ImportChannelsFile(const Database& database);
 
-// The channel of links keeps its place and the user's texts; the advert channel starts afresh, in the last place.
+// The channel of links keeps its place and the user's texts; the advert channel starts afresh, in the last
+// place.
 Result WriteBuiltInChannels(const Database& database);
 
 // A new, empty channel of the user's, in the last place.

@@ -26,7 +26,8 @@ Ref<T> ElementAt(const std::vector<Ref<T>>& list, int32_t index) {
 
 // The first element whose getter gives the text, or null: FindByText(channels, &IOrvanChannel::GetUrn, urn).
 template <class T>
-Ref<T> FindByText(const std::vector<Ref<T>>& list, Result (T::*getter)(std::string&), std::string_view wanted) {
+Ref<T> FindByText(const std::vector<Ref<T>>& list, Result (T::*getter)(std::string&),
+                  std::string_view wanted) {
   std::string text;
   for (const Ref<T>& element : list) {
     if (Succeeded((*element.*getter)(text)) && text == wanted) return element;

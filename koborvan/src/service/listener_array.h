@@ -38,7 +38,9 @@ class ListenerArray {
   }
 
  private:
-  bool Holds(Listener* listener) const { return std::ranges::count(listeners_, listener, &Ref<Listener>::get); }
+  bool Holds(Listener* listener) const {
+    return std::ranges::count(listeners_, listener, &Ref<Listener>::get);
+  }
 
   std::vector<Ref<Listener>> listeners_;
 };

@@ -7,7 +7,8 @@
 
 namespace nalto::koborvan {
 
-Result OrvanOpenUrlRequest::Start(std::string_view url, std::string_view id, IOrvanOpenUrlCallback* callback) {
+Result OrvanOpenUrlRequest::Start(std::string_view url, std::string_view id,
+                                  IOrvanOpenUrlCallback* callback) {
   if (url.empty()) return Result::InvalidArgument;
   id_ = id;
   callback_ = callback;
@@ -71,7 +72,8 @@ Result OrvanOpenUrlRequest::BuildResult(const std::vector<std::string>& channel_
     return opened.channel ? Result::Ok : service_->GetChannelForEntry(opened.entry, opened.channel.Out());
   }
   if (!opened.channel) {
-    const Ref<StoredChannel> first = channel_ids.empty() ? nullptr : service_->FindChannelById(channel_ids[0]);
+    const Ref<StoredChannel> first =
+        channel_ids.empty() ? nullptr : service_->FindChannelById(channel_ids[0]);
     if (!first) return Result::Failure;
     opened.channel = first->Interface();
   }

@@ -13,7 +13,8 @@ namespace nalto::koborvan {
 class OrvanOpenUrlRequest final : public Implements<nsIObserver> {
  public:
   // A programme that the link names is added to the target, which may be null.
-  OrvanOpenUrlRequest(OrvanService* service, IOrvanLocalChannel* target) : service_(service), target_(target) {}
+  OrvanOpenUrlRequest(OrvanService* service, IOrvanLocalChannel* target)
+      : service_(service), target_(target) {}
 
   // The ID is what the link is known to name, or empty.
   Result Start(std::string_view url, std::string_view id, IOrvanOpenUrlCallback* callback);

@@ -78,10 +78,12 @@ void OrvanService::ShutDown() {
 Result OrvanService::CreateChannelObject(const std::string& id, Ref<StoredChannel>& channel) {
   ChannelKind kind = ChannelKind::Catalogue;
   uint32_t type = 0;
-  TRY(database_.Select("SELECT Type, ChannelType FROM channel JOIN channel_localdata USING (ID) WHERE ID = ?1", id)
+  TRY(database_
+          .Select("SELECT Type, ChannelType FROM channel JOIN channel_localdata USING (ID) WHERE ID = ?1", id)
           .FirstIfAny(kind, type));
   if (kind == ChannelKind::Feed) return Answer(&channel, MakeRef<OrvanFeedChannel>(database_, this, id));
-  if (type & ChannelTypeLocalContents) return Answer(&channel, MakeRef<OrvanLocalChannel>(database_, this, id));
+  if (type & ChannelTypeLocalContents)
+    return Answer(&channel, MakeRef<OrvanLocalChannel>(database_, this, id));
   return Answer(&channel, MakeRef<OrvanRemoteChannel>(database_, this, id));
 }
 
@@ -106,7 +108,8 @@ Result OrvanService::LoadNewChannels() {
     if (FindChannelById(id)) continue;
     Ref<StoredChannel> channel;
     TRY(CreateChannelObject(id, channel));
-    if (Succeeded(channel->Load(/*full=*/true)) && Succeeded(channel->ArmUpdateTimer(initial_update_delay_ms_))) {
+    if (Succeeded(channel->Load(/*full=*/true)) &&
+        Succeeded(channel->ArmUpdateTimer(initial_update_delay_ms_))) {
       channels_.push_back(channel);
     }
   }
@@ -159,7 +162,8 @@ Result OrvanService::ResolveChannelRef(nsIVariant* ref, bool visible, IOrvanChan
   Key key;
   TRY(ReadKey(ref, key));
   if (const auto* index = std::get_if<int32_t>(&key)) {
-    return (visible ? ElementAt(visible_, *index) : InterfaceOf(ElementAt(channels_, *index))).CopyTo(channel);
+    return (visible ? ElementAt(visible_, *index) : InterfaceOf(ElementAt(channels_, *index)))
+        .CopyTo(channel);
   }
 
   const auto& text = std::get<std::string>(key);

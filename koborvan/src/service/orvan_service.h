@@ -1,5 +1,5 @@
-// The catalogue service. It holds an object for every stored channel, in the user's order, and the feed entries
-// that are being downloaded. They hold the service in turn; shutdown ends that.
+// The catalogue service. It holds an object for every stored channel, in the user's order, and the feed
+// entries that are being downloaded. They hold the service in turn; shutdown ends that.
 //
 // Its methods lie in three files: orvan_service.cpp has its life and the channel list,
 // orvan_service_entries.cpp the programmes, and orvan_service_links.cpp the links.
@@ -58,7 +58,8 @@ class OrvanService final : public Implements<IOrvanService, nsIObserver, IOrvanC
   // Hears the shutdown.
   Result Observe(nsISupports* subject, std::string_view topic, std::u16string_view data) override;
 
-  // The service is the first to hear of a change, so that the other listeners find the visible list up to date.
+  // The service is the first to hear of a change, so that the other listeners find the visible list up to
+  // date.
   Result OnChannelChanged(IOrvanChannel*, nsISupports*, ChannelChange, std::string_view) override;
   Result OnChannelUpdateFailed(std::string_view, std::string_view) override { return Result::Ok; }
   Result OnChannelRemoved(std::string_view) override { return Result::Ok; }

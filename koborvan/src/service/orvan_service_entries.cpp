@@ -91,8 +91,8 @@ Result OrvanService::GetOverlay(std::string_view entry_urn, std::string_view cha
   return Answer(&uri, channel_wins ? of_channel : of_entry);
 }
 
-Result OrvanService::QueryHistory(int64_t after, int64_t before, int32_t offset, int32_t limit, int32_t* count,
-                                  nsIArray** entries) {
+Result OrvanService::QueryHistory(int64_t after, int64_t before, int32_t offset, int32_t limit,
+                                  int32_t* count, nsIArray** entries) {
   return GetHistory()->QueryHistory(after, before, offset, limit, count, entries);
 }
 

@@ -31,7 +31,8 @@ Result ResolveLink(std::string_view url, ResolvedLink& link) {
   std::string unused;
   TRY(external->ResolveUrl(url, &kind, text, unused));
   if (kind == ExternalUrlIdentifier) return Answer(&link.id, text);
-  if (url.starts_with(LiveEntryUrlPrefix)) return Answer(&link, ResolvedLink{std::string(url), std::string(url)});
+  if (url.starts_with(LiveEntryUrlPrefix))
+    return Answer(&link, ResolvedLink{std::string(url), std::string(url)});
   return Answer(&link.document_url, kind == ExternalUrlUnknown ? url : text);
 }
 
@@ -46,7 +47,8 @@ Result OrvanService::AddLink(std::string_view url, IOrvanOpenUrlCallback* callba
   return links ? OpenUrl(url, Query<IOrvanLocalChannel>(links), callback) : Result::Unexpected;
 }
 
-Result OrvanService::OpenUrl(std::string_view url, IOrvanLocalChannel* target, IOrvanOpenUrlCallback* callback) {
+Result OrvanService::OpenUrl(std::string_view url, IOrvanLocalChannel* target,
+                             IOrvanOpenUrlCallback* callback) {
   if (url.empty()) return Result::InvalidArgument;
   if (!callback) return Result::NullPointer;
   ResolvedLink link;
@@ -84,8 +86,8 @@ std::string OrvanService::FindEntryByPublicId(std::string_view id_or_urn) const 
 }
 
 bool OrvanService::FindChannelByPublicId(std::string_view id_or_urn) const {
-  const std::string_view sql =
-      IsUrn(id_or_urn) ? "SELECT 1 FROM channel WHERE URN = ?1" : "SELECT 1 FROM kobchannel WHERE PublicID = ?1";
+  const std::string_view sql = IsUrn(id_or_urn) ? "SELECT 1 FROM channel WHERE URN = ?1"
+                                                : "SELECT 1 FROM kobchannel WHERE PublicID = ?1";
   bool found = false;
   if (!id_or_urn.empty()) database_.Select(sql, id_or_urn).Find(found);
   return found;
@@ -99,7 +101,9 @@ Result OrvanService::GetDetailUrl(std::string_view id, nsIURI** uri) {
   return NewBackendUri(url + "&puresig=1", uri);
 }
 
-Result OrvanService::GetTinyUrl(std::string_view id, std::string& url) { return Answer(&url, BuildTinyUrl(id)); }
+Result OrvanService::GetTinyUrl(std::string_view id, std::string& url) {
+  return Answer(&url, BuildTinyUrl(id));
+}
 
 Result OrvanService::GetTinyUrlByUrn(std::string_view entry_urn, std::string& url) {
   if (entry_urn.empty()) return Result::InvalidArgument;
@@ -108,6 +112,8 @@ Result OrvanService::GetTinyUrlByUrn(std::string_view entry_urn, std::string& ur
   return GetTinyUrl(id, url);
 }
 
-Result OrvanService::IsTinyUrl(std::string_view url, bool* is) { return Answer(is, !ParseTinyUrl(url).empty()); }
+Result OrvanService::IsTinyUrl(std::string_view url, bool* is) {
+  return Answer(is, !ParseTinyUrl(url).empty());
+}
 
 }  // namespace nalto::koborvan

@@ -7,8 +7,9 @@ using ChannelList = ServiceTest;
 
 TEST_F(ChannelList, BuiltInChannelsGetRealPositionsAndAdvertsStayLast) {
   EXPECT_THAT(VisibleIds(), IsEmpty());
-  EXPECT_THAT(Sql("SELECT ID, Position, ChannelType, UpdateInterval FROM channel_localdata ORDER BY Position"),
-              ElementsAre("hodge-podge|0|137|0", "client-adverts|1|11|120"));
+  EXPECT_THAT(
+      Sql("SELECT ID, Position, ChannelType, UpdateInterval FROM channel_localdata ORDER BY Position"),
+      ElementsAre("hodge-podge|0|137|0", "client-adverts|1|11|120"));
   for (const char* id : {"hodge-podge", "client-adverts"}) {
     EXPECT_EQ(Service()->RemoveChannel(Get(Channel(id), &IOrvanChannel::GetUrn)), Result::InvalidArgument);
   }
@@ -39,9 +40,11 @@ TEST_F(ChannelList, ImportKeepsItsOwnChannelsAndDisplacesOthersFromTheFirstPlace
     EXPECT_FALSE(exists(profile() / "channels.xml"));
     return ids;
   };
-  EXPECT_THAT(import(FilledChannel("a") + FilledChannel("b") + FilledChannel("c")), ElementsAre("a", "b", "c"));
+  EXPECT_THAT(import(FilledChannel("a") + FilledChannel("b") + FilledChannel("c")),
+              ElementsAre("a", "b", "c"));
   // A channel that the file lists twice takes one place.
-  EXPECT_THAT(import(FilledChannel("x") + FilledChannel("a") + FilledChannel("x")), ElementsAre("x", "a", "c"));
+  EXPECT_THAT(import(FilledChannel("x") + FilledChannel("a") + FilledChannel("x")),
+              ElementsAre("x", "a", "c"));
   EXPECT_THAT(Sql("SELECT * FROM channel WHERE ID = 'b'"), IsEmpty());
   EXPECT_THAT(import("<channel"), ElementsAre("x", "a", "c"));
 }
@@ -109,8 +112,9 @@ TEST_F(ChannelList, RemovingAChannelSparesTheProgrammesThatAnotherLists) {
 
   EXPECT_THAT(log->lines, ElementsAre("removed urn:tv:a"));
   EXPECT_THAT(VisibleIds(), ElementsAre("b"));
-  EXPECT_THAT(Sql("SELECT ID FROM entry UNION ALL SELECT ID FROM kobentry UNION ALL SELECT ID FROM kobchannel"),
-              ElementsAre("shared", "shared", "b"));
+  EXPECT_THAT(
+      Sql("SELECT ID FROM entry UNION ALL SELECT ID FROM kobentry UNION ALL SELECT ID FROM kobchannel"),
+      ElementsAre("shared", "shared", "b"));
 }
 
 TEST_F(ChannelList, AFailedRemovalChangesNothing) {

@@ -14,20 +14,23 @@ class Channels : public ServiceTest {
 };
 
 TEST_F(Channels, AnswerTheirRowsWithTheUsersTextsFirst) {
-  ASSERT_OK(LoadRecords(FilledChannel("a", "<logo active='on' inactive='off'/><ratingAge>12</ratingAge>"
-                                           "<overlayURI>over</overlayURI><updateURI>a.xml</updateURI>")));
+  ASSERT_OK(LoadRecords(FilledChannel("a",
+                                      "<logo active='on' inactive='off'/><ratingAge>12</ratingAge>"
+                                      "<overlayURI>over</overlayURI><updateURI>a.xml</updateURI>")));
   const int64_t created = Now() / 1000;
   time_->Advance(5s);
   const auto texts = [] {
     Lines lines;
-    for (const auto getter : {&IOrvanChannel::GetTitle, &IOrvanChannel::GetDescription, &IOrvanChannel::GetLogo,
-                              &IOrvanChannel::GetInactiveLogo, &IOrvanChannel::GetRatingAge,
-                              &IOrvanChannel::GetOverlay, &IOrvanChannel::GetUpdateUri}) {
+    for (const auto getter :
+         {&IOrvanChannel::GetTitle, &IOrvanChannel::GetDescription, &IOrvanChannel::GetLogo,
+          &IOrvanChannel::GetInactiveLogo, &IOrvanChannel::GetRatingAge, &IOrvanChannel::GetOverlay,
+          &IOrvanChannel::GetUpdateUri}) {
       lines.push_back(Get(Channel("a"), getter));
     }
     return lines;
   };
-  EXPECT_THAT(texts(), ElementsAre("a", "This channel has no description.", "on", "off", "12", "over", "a.xml"));
+  EXPECT_THAT(texts(),
+              ElementsAre("a", "This channel has no description.", "on", "off", "12", "over", "a.xml"));
   EXPECT_EQ(Get(Channel("a"), &IOrvanChannel::GetTimestamp), created);
 
   ASSERT_OK(Channel("a")->SetTitle("My title"));
@@ -44,8 +47,8 @@ TEST_F(Channels, FindOnlyTheirOwnEntriesByPositionIdAndUrn) {
   const struct {
     VariantValue key;
     const char* id;
-  } cases[] = {{0, "x"},    {1, ""},     {2, "y"},           {3, ""},           {u"y", "y"},
-               {u"b1", ""}, {u"", ""},   {u"urn:tv:x", "x"}, {u"URN:tv:x", ""}, {u"urn:tv:b1", ""}};
+  } cases[] = {{0, "x"},    {1, ""},   {2, "y"},           {3, ""},           {u"y", "y"},
+               {u"b1", ""}, {u"", ""}, {u"urn:tv:x", "x"}, {u"URN:tv:x", ""}, {u"urn:tv:b1", ""}};
   for (const auto& each : cases) {
     const auto entry = EntryAt(Channel("a"), each.key);
     EXPECT_EQ(entry ? Get(entry, &IOrvanEntry::GetId) : "", each.id);
@@ -62,7 +65,8 @@ TEST_F(Channels, ALocalChannelTakesAndGivesUpProgrammesWithoutGaps) {
     const auto mine = MakeLocalChannel();
     id = Get(mine, &IOrvanChannel::GetId);
     EXPECT_THAT(id, testing::MatchesRegex("localchannel-[-0-9a-f]{36}"));
-    EXPECT_EQ(Get(mine, &IOrvanChannel::GetUrn), "urn:tv:" NALTO_USER_CHANNEL_HOST ":channel:" + id.substr(13));
+    EXPECT_EQ(Get(mine, &IOrvanChannel::GetUrn),
+              "urn:tv:" NALTO_USER_CHANNEL_HOST ":channel:" + id.substr(13));
     EXPECT_EQ(Get(mine, &IOrvanChannel::GetChannelType), 152u);
     EXPECT_THAT(VisibleIds(), ElementsAre("a"));
 
@@ -95,16 +99,18 @@ TEST_F(Channels, AUserChannelsUrnNamesItsUpdateUrl) {
   const auto log = Listen();
 
   EXPECT_EQ(Channel("hodge-podge")->SetUrn(urn), Result::Failure);
-  for (const char* wrong : {"urn:tv:other.example:channel:http%3A%2F%2Fhost.example%2F", "urn:tv:host.example",
-                            "urn:tv:host.example:video:http%3A%2F%2Fhost.example%2F", "tag:host.example"}) {
+  for (const char* wrong :
+       {"urn:tv:other.example:channel:http%3A%2F%2Fhost.example%2F", "urn:tv:host.example",
+        "urn:tv:host.example:video:http%3A%2F%2Fhost.example%2F", "tag:host.example"}) {
     EXPECT_EQ(mine->SetUrn(wrong), Result::InvalidArgument) << wrong;
   }
   ASSERT_OK(mine->SetUrn(urn));
   ASSERT_OK(mine->SetUrn(urn));
   EXPECT_THAT(log->lines, ElementsAre("changed " + id + " 4 " + old_urn));
   EXPECT_EQ(Get(Channel(urn), &IOrvanChannel::GetUpdateUri), "http://host.example/a.xml");
-  EXPECT_THAT(Sql("SELECT URN, UpdateURI FROM channel JOIN channel_localdata USING (ID) WHERE ID = '" + id + "'"),
-              ElementsAre(urn + "|http://host.example/a.xml"));
+  EXPECT_THAT(
+      Sql("SELECT URN, UpdateURI FROM channel JOIN channel_localdata USING (ID) WHERE ID = '" + id + "'"),
+      ElementsAre(urn + "|http://host.example/a.xml"));
 }
 
 }  // namespace

@@ -6,10 +6,11 @@ namespace {
 using Entries = ServiceTest;
 
 TEST_F(Entries, AStoredProgrammeIsACopyThatAloneKnowsItsSignatures) {
-  ASSERT_OK(LoadRecords(VideoRecord("x",
-                                    "<duration>90</duration><thumbnail url='thumb'/><ratingAge>6</ratingAge>"
-                                    "<logo active='on' inactive='off'/><media video='v' audio='a' header='h'/>") +
-                        ChannelRecord("b", {"x"}) + ChannelRecord("a", {"x"})));
+  ASSERT_OK(
+      LoadRecords(VideoRecord("x",
+                              "<duration>90</duration><thumbnail url='thumb'/><ratingAge>6</ratingAge>"
+                              "<logo active='on' inactive='off'/><media video='v' audio='a' header='h'/>") +
+                  ChannelRecord("b", {"x"}) + ChannelRecord("a", {"x"})));
   Sql("UPDATE entry SET TS = '2009-01-01 00:00:00', Type = 5");
   const auto entry = Query<IOrvanKobEntry>(Entry("urn:tv:x"));
   ASSERT_TRUE(entry);
@@ -45,9 +46,10 @@ TEST_F(Entries, AStoredProgrammeIsACopyThatAloneKnowsItsSignatures) {
 }
 
 TEST_F(Entries, ALiveProgrammeHasItsStreamAndItsTimesAndNeedsItsOwnRow) {
-  ASSERT_OK(LoadRecords(VideoRecord("x",
-                                    "<media header='h' p2pId='77'/>"
-                                    "<available from='2009-01-01T00:00:00+00:00' to='2009-01-01T01:00:00+00:00'/>")));
+  ASSERT_OK(LoadRecords(
+      VideoRecord("x",
+                  "<media header='h' p2pId='77'/>"
+                  "<available from='2009-01-01T00:00:00+00:00' to='2009-01-01T01:00:00+00:00'/>")));
   const auto entry = Query<IOrvanLiveEntry>(Entry("x"));
   ASSERT_TRUE(entry);
   EXPECT_EQ(Get(entry, &IOrvanLiveEntry::GetP2pId), "77");
@@ -67,8 +69,11 @@ TEST_F(Entries, TheOverlayIsTheMembershipsThenTheProgrammesUnlessAUserChannelHas
     std::string membership, programme, channel;
     int type;
     const char* overlay;
-  } cases[] = {{"m", "p", "c", 16, "m"}, {"", "p", "c", 0, "p"}, {"", "p", "c", 16, "c"},
-               {"", "p", "", 16, "p"},   {"", "", "c", 0, "c"}};
+  } cases[] = {{"m", "p", "c", 16, "m"},
+               {"", "p", "c", 0, "p"},
+               {"", "p", "c", 16, "c"},
+               {"", "p", "", 16, "p"},
+               {"", "", "c", 0, "c"}};
   for (const auto& each : cases) {
     Sql("UPDATE channel_entries SET Overlay = '" + each.membership + "'; UPDATE entry SET Overlay = '" +
         each.programme + "'; UPDATE channel SET Overlay = '" + each.channel +

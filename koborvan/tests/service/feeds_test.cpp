@@ -35,7 +35,9 @@ class Feeds : public ServiceTest {
   Ref<IOrvanFeedChannel> Show() const {
     return Query<IOrvanFeedChannel>(Channel(Sql("SELECT ID FROM feedchannel").at(0)));
   }
-  Ref<IOrvanFeedEntry> Item(int32_t position) const { return Query<IOrvanFeedEntry>(EntryAt(Show(), position)); }
+  Ref<IOrvanFeedEntry> Item(int32_t position) const {
+    return Query<IOrvanFeedEntry>(EntryAt(Show(), position));
+  }
 
   static int32_t Progress(IOrvanFeedEntry* item) { return Get(item, &IOrvanFeedEntry::GetProgress); }
   static uint16_t State(IOrvanFeedEntry* item) { return Get(item, &IOrvanFeedEntry::GetDownloadState); }
@@ -177,7 +179,8 @@ TEST_F(Feeds, ReportsSizesBeyond32BitsAndTheRateOnceASecond) {
   test::WriteFile(FileOf(item), "");
   resize_file(FileOf(item), Size / 4 * 3);
   for (int64_t bytes = 0; bytes <= 1'000'000; bytes += 100'000) {
-    Query<nsIWebProgressListener>(item)->OnProgressChange(nullptr, bytes, Size / 4, Size / 4 * 3 + bytes, Size);
+    Query<nsIWebProgressListener>(item)->OnProgressChange(nullptr, bytes, Size / 4, Size / 4 * 3 + bytes,
+                                                          Size);
     time_->Advance(100ms);
   }
   EXPECT_THAT(log->lines, ElementsAre("a.mp3 0 1", "a.mp3 75 1"));
@@ -256,7 +259,9 @@ struct Handler final : Implements<IOrvanFeedHandler>, Log {
   Result CanHandle(IOrvanFeedEntry* entry, bool* can) override {
     return Answer(can, Get(entry, &IOrvanFeedEntry::GetEnclosure).ends_with(".swf"));
   }
-  Result Handle(IOrvanFeedEntry* entry, nsIObserver*) override { return Note(Get(entry, &IOrvanEntry::GetTitle)); }
+  Result Handle(IOrvanFeedEntry* entry, nsIObserver*) override {
+    return Note(Get(entry, &IOrvanEntry::GetTitle));
+  }
 
   const int32_t kind;
 };
@@ -315,7 +320,8 @@ TEST_F(Feeds, NothingIsLeftAliveAfterAShutdownInTheMiddleOfEverything) {
   for (nsISupports* held : std::vector<nsISupports*>{channel_log, download_log, open_log, handler}) {
     EXPECT_TRUE(IsOnlyHolder(held));
   }
-  // Each object of the catalogue keeps a connection open, and SQLite removes its log when the last one closes.
+  // Each object of the catalogue keeps a connection open, and SQLite removes its log when the last one
+  // closes.
   EXPECT_FALSE(exists(fs::path(database_file()) += "-wal"));
 }
 

@@ -40,7 +40,8 @@ TEST_F(History, TheShareWatchedIsTheUnionOfTheStretches) {
                {"excessive", 3600, {{INT32_MIN, INT32_MAX}}, 100},
                {"timeless", 0, {{0, 600}}, 0}};
   for (const auto& each : cases) {
-    ASSERT_OK(LoadRecords(VideoRecord(each.name, "<duration>" + std::to_string(each.duration) + "</duration>")));
+    ASSERT_OK(
+        LoadRecords(VideoRecord(each.name, "<duration>" + std::to_string(each.duration) + "</duration>")));
     const auto entry = Entry(each.name);
     for (const auto& [start, end] : each.stretches) ASSERT_OK(entry->RecordWatched(start, end, "c", 0));
     EXPECT_EQ(Get(entry, &IOrvanEntry::GetWatched), each.percent) << each.name;

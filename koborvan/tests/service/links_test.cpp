@@ -19,7 +19,8 @@ TEST_F(Links, WhatTheCatalogueKnowsIsAnsweredAtOnce) {
   for (const char* link : {"urn:tv:a1", "a1", "http://www." NALTO_TINY_URL_HOST "/a1", "urn:tv:a", "a"}) {
     ASSERT_OK(Service()->OpenLink(link, log));
   }
-  EXPECT_THAT(log->lines, ElementsAre("1 hodge-podge a1", "1 hodge-podge a1", "1 hodge-podge a1", "2 a a1", "2 a a1"));
+  EXPECT_THAT(log->lines,
+              ElementsAre("1 hodge-podge a1", "1 hodge-podge a1", "1 hodge-podge a1", "2 a a1", "2 a a1"));
   EXPECT_THAT(Titles(Channel("hodge-podge")), ElementsAre("a1"));
 
   EXPECT_EQ(Service()->OpenLink("", log), Result::InvalidArgument);
@@ -46,7 +47,8 @@ TEST_F(Links, ADocumentGivesItsFirstChannelWhichIsThenUpdatedFromThere) {
   EXPECT_THAT(VisibleIds(), ElementsAre("a", "b"));
   EXPECT_EQ(Get(Channel("b"), &IOrvanChannel::GetUpdateUri), Url("two.xml"));
 
-  Serve("two.xml", ChannelDocument("<channel id='a' urn='urn:tv:a'><title>Fresh</title><video id='a1'/></channel>"));
+  Serve("two.xml",
+        ChannelDocument("<channel id='a' urn='urn:tv:a'><title>Fresh</title><video id='a1'/></channel>"));
   EXPECT_EQ(Add(Url("two.xml")), "0 a a1");
   EXPECT_EQ(Get(Channel("a"), &IOrvanChannel::GetTitle), "Fresh");
 }

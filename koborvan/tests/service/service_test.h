@@ -1,5 +1,5 @@
-// What the tests of the catalogue service share: the loaded module, a back end on loopback, and listeners that
-// write down what they hear.
+// What the tests of the catalogue service share: the loaded module, a back end on loopback, and listeners
+// that write down what they hear.
 #pragma once
 
 #include <functional>
@@ -59,7 +59,8 @@ struct ChannelLog final : Implements<IOrvanChannelListener>, Log {
 
 // "<kind> <channel ID> <entry title> <detail>", "error <reason> <ID>"
 struct OpenLog final : Implements<IOrvanOpenUrlCallback>, Log {
-  Result OnResult(IOrvanChannel* channel, IOrvanEntry* entry, OpenedKind kind, std::string_view detail) override;
+  Result OnResult(IOrvanChannel* channel, IOrvanEntry* entry, OpenedKind kind,
+                  std::string_view detail) override;
   Result OnError(std::string_view reason, std::string_view id) override;
 };
 

@@ -17,7 +17,8 @@ class Updates : public ServiceTest {
  protected:
   Updates() {
     SetPreference("kob.feeds.service.disabled", true);
-    EXPECT_OK(LoadRecords(FilledChannel("a", "<updateURI>a.xml</updateURI><updateInterval>60</updateInterval>")));
+    EXPECT_OK(
+        LoadRecords(FilledChannel("a", "<updateURI>a.xml</updateURI><updateInterval>60</updateInterval>")));
     Sql("UPDATE channel_localdata SET NextUpdate = 0");
   }
 

@@ -22,14 +22,17 @@ std::string ShortLinkPath(std::string_view text) {
   std::string scheme;
   std::string host;
   std::string path;
-  if (!url || Failed(url->GetScheme(scheme)) || Failed(url->GetHost(host)) || Failed(url->GetFilePath(path))) return {};
-  const bool is_link = (scheme == "http" || scheme == "https") && (host == link_host || host == "www." + link_host);
+  if (!url || Failed(url->GetScheme(scheme)) || Failed(url->GetHost(host)) || Failed(url->GetFilePath(path)))
+    return {};
+  const bool is_link =
+      (scheme == "http" || scheme == "https") && (host == link_host || host == "www." + link_host);
   return is_link && path.starts_with(base) ? path.substr(base.size()) : "";
 }
 
 class ExternalUrlService final : public Implements<IExternalUrlService> {
  public:
-  Result ResolveUrl(std::string_view url, ExternalUrlKind* kind, std::string& text, std::string& detail) override {
+  Result ResolveUrl(std::string_view url, ExternalUrlKind* kind, std::string& text,
+                    std::string& detail) override {
     constexpr std::string_view FeedFolder = "feed/";
     const std::string path = ShortLinkPath(url);
     text.clear();
