@@ -115,7 +115,7 @@ struct IOrvanFeedChannel : IOrvanChannel {
   // After how many days a downloaded file is removed; 0 for never.
   virtual Result GetExpirePolicy(int32_t* days) = 0;
   virtual Result SetExpirePolicy(int32_t days) = 0;
-  virtual Result GetUrl(std::string& url) = 0;
+  virtual Result GetUrl(std::string& url) = 0;  // NOLINT(bugprone-virtual-near-miss): GetUrn is another.
 };
 
 }  // namespace nalto::koborvan

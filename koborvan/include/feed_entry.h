@@ -22,8 +22,8 @@ enum DownloadState : uint16_t {
 // The progress of a download that has finished, in percent.
 inline constexpr int32_t DownloadComplete = 100;
 
-// For a program that must say why a download failed: the observer service carries this topic when a transfer
-// has ended by itself. The subject is the entry, and the data the transfer's result code in decimal.
+// For a program that must say why a download failed: the observer service carries this topic at the end of
+// every transfer. The subject is the entry, and the data the transfer's result code in decimal.
 inline constexpr std::string_view DownloadEndedTopic = "orvan-download-ended";
 
 struct IOrvanDownloadListener : nsISupports {

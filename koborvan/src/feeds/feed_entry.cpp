@@ -1,5 +1,7 @@
 #include "koborvan/src/feeds/feed_entry.h"
 
+#include <algorithm>
+
 #include "koborvan/include/feed_service.h"
 #include "koborvan/src/service/orvan_service.h"
 #include "koborvan/src/service/topics.h"
@@ -88,13 +90,19 @@ Result OrvanFeedEntry::StartTransfer(nsIChannel* channel) {
   return Answer(&transfer_, transfer);
 }
 
-Result OrvanFeedEntry::CancelDownload() {
+Result OrvanFeedEntry::EndTransfer(Result status) {
   const Ref<nsIWebBrowserPersist> transfer = std::move(transfer_);
   if (!transfer) return Result::Unexpected;
+  // Releasing the service's hold may release this object.
+  const Ref<OrvanFeedEntry> keep_alive(this);
   state_ = DownloadStopped;
   transfer->SetProgressListener(nullptr);
   transfer->CancelSave();
+
   NotifyListeners();
+  if (Progress() == DownloadComplete) service_->ReleaseDownload(row_.id);
+  Announce(static_cast<IOrvanFeedEntry*>(this), DownloadEndedTopic,
+           std::to_string(static_cast<uint32_t>(status)));
   return Result::Ok;
 }
 
@@ -120,14 +128,9 @@ Result OrvanFeedEntry::Handle(nsIObserver* observer) {
 Result OrvanFeedEntry::OnStateChange(nsIRequest*, uint32_t state_flags, Result status) {
   constexpr uint32_t EndOfRequest = STATE_IS_REQUEST | STATE_STOP;
   if ((state_flags & EndOfRequest) != EndOfRequest) return Result::Ok;
-
-  // Releasing the service's hold may release this object.
-  const Ref<OrvanFeedEntry> keep_alive(this);
+  // Only now is the size known if the server stated none.
   if (Succeeded(status)) SetFileSize(file_.Size().value_or(0));
-  CancelDownload();
-  if (Progress() == DownloadComplete) service_->ReleaseDownload(row_.id);
-  Announce(static_cast<IOrvanFeedEntry*>(this), DownloadEndedTopic,
-           std::to_string(static_cast<uint32_t>(status)));
+  EndTransfer(status);
   return Result::Ok;
 }
 

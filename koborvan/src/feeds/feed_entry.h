@@ -21,7 +21,7 @@ class OrvanFeedEntry final : public OrvanEntry<IOrvanFeedEntry, nsIWebProgressLi
 
   Result Load(const Database& database, std::string_view id);
 
-  // At shutdown: stops the transfer without a word, and lets go of the listeners.
+  // At shutdown: lets go of the listeners, and stops the transfer.
   void Close();
 
   Result IsFeedEntry(bool* is) override { return Answer(is, true); }
@@ -35,7 +35,7 @@ class OrvanFeedEntry final : public OrvanEntry<IOrvanFeedEntry, nsIWebProgressLi
   Result GetFileTime(int64_t* time) override { return Answer(time, file_.ModifiedTime().value_or(0)); }
   Result GetEnclosure(std::string& url) override { return Answer(&url, enclosure_); }
   Result SetEnclosure(std::string_view url) override;
-  Result CancelDownload() override;
+  Result CancelDownload() override { return EndTransfer(Result::BindingAborted); }
   Result StartDownload() override;
   Result RemoveDownload() override;
   Result AddListener(IOrvanDownloadListener* listener) override { return listeners_.Add(listener); }
@@ -55,6 +55,7 @@ class OrvanFeedEntry final : public OrvanEntry<IOrvanFeedEntry, nsIWebProgressLi
   Result SaveDownloadState();
   void SetFileSize(int64_t bytes);
   Result StartTransfer(nsIChannel* channel);
+  Result EndTransfer(Result status);
   void NotifyListeners();
 
   const Ref<OrvanService> service_;
