@@ -28,11 +28,13 @@ class ListenerArray {
 
   void Clear() { std::exchange(listeners_, {}).clear(); }
 
+  std::vector<Ref<Listener>> Snapshot() const { return listeners_; }
+
   // Calls each listener in turn. They may change the array meanwhile: one that has been removed is not called
   // any more, and one that has been added not yet. The caller keeps the array's owner alive.
   template <class Call>
   void ForEach(const Call& call) {
-    for (const Ref<Listener>& listener : std::vector(listeners_)) {
+    for (const Ref<Listener>& listener : Snapshot()) {
       if (Holds(listener)) call(*listener);
     }
   }

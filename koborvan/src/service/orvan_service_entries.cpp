@@ -11,7 +11,7 @@ namespace {
 
 template <class Entry>
 Ref<IOrvanEntry> Loaded(const Ref<Entry>& entry, const Database& database, std::string_view id) {
-  return Succeeded(entry->Load(database, id)) ? entry : nullptr;
+  return Succeeded(entry->Load(database, id)) ? entry.get() : nullptr;
 }
 
 }  // namespace

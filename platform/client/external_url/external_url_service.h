@@ -1,5 +1,5 @@
-// What the client knows about web addresses: it takes the short links of channels and programmes apart. The
-// module is "external_url", and it needs "net".
+// What the client knows about web addresses: short links, and the back end's detail URLs, name a channel or a
+// programme. The module is "external_url", and it needs "net".
 #pragma once
 
 #include <string>

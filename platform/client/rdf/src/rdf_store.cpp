@@ -1,0 +1,132 @@
+#include "platform/client/rdf/rdf_store.h"
+
+#include "platform/client/rdf/src/results_writer.h"
+#include "platform/component/implements.h"
+#include "platform/component/managers.h"
+#include "platform/component/owned.h"
+#include "platform/component/text.h"
+#include "platform/services/console.h"
+
+namespace nalto {
+
+// Each handle owns the library's object.
+template <class T, auto Free>
+struct Handle {
+  using Object = T;
+  Owned<T, Free> object;
+};
+
+struct RdfWorld : Handle<librdf_world, librdf_free_world> {};
+struct RdfUri : Handle<librdf_uri, librdf_free_uri> {};
+struct RdfStorage : Handle<librdf_storage, librdf_free_storage> {};
+struct RdfModel : Handle<librdf_model, librdf_free_model> {};
+struct RdfParser : Handle<librdf_parser, librdf_free_parser> {};
+struct RdfQuery : Handle<librdf_query, librdf_free_query> {};
+struct RdfQueryResults : Handle<librdf_query_results, librdf_free_query_results> {};
+
+namespace {
+
+template <class H>
+Result HandOut(typename H::Object* made, H** handle) {
+  auto owner = std::make_unique<H>();
+  owner->object.reset(made);
+  TRY(Answer(handle, nullptr));
+  return made ? Answer(handle, owner.release()) : Result::Failure;
+}
+
+template <class H>
+Result TakeBack(H* handle) {
+  const std::unique_ptr<H> owner(handle);
+  return Result::Ok;
+}
+
+template <class H>
+typename H::Object* ObjectOf(H* handle) {
+  return handle ? handle->object.get() : nullptr;
+}
+
+const unsigned char* Bytes(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
+
+int LogToConsole(void*, librdf_log_message* message) {
+  constexpr int Handled = 1;
+  const auto error = CreateInstance<nsIScriptError>(ScriptErrorContractId);
+  const auto console = GetService<nsIConsoleService>(ConsoleServiceContractId);
+  if (error && console && Succeeded(error->Init(ToUtf16(librdf_log_message_message(message)), "RDF"))) {
+    console->LogMessage(error);
+  }
+  return Handled;
+}
+
+int RefuseUri(void*, librdf_uri*) { return 1; }
+
+class RdfStore final : public Implements<IRdfStore> {
+ public:
+  Result NewWorld(RdfWorld** world) override {
+    TRY(HandOut(librdf_new_world(), world));
+    librdf_world_set_logger(ObjectOf(*world), nullptr, LogToConsole);
+    return Result::Ok;
+  }
+  Result FreeWorld(RdfWorld* world) override { return TakeBack(world); }
+  Result OpenWorld(RdfWorld* world) override {
+    librdf_world_open(ObjectOf(world));
+    return Result::Ok;
+  }
+
+  Result NewUri(RdfWorld* world, std::string_view text, RdfUri** uri) override {
+    return HandOut(librdf_new_uri(ObjectOf(world), Bytes(std::string(text).c_str())), uri);
+  }
+  Result FreeUri(RdfUri* uri) override { return TakeBack(uri); }
+
+  Result NewModel(RdfWorld* world, RdfStorage* storage, std::string_view options, RdfModel** model) override {
+    return HandOut(librdf_new_model(ObjectOf(world), ObjectOf(storage), std::string(options).c_str()), model);
+  }
+  Result FreeModel(RdfModel* model) override { return TakeBack(model); }
+  Result ExecuteQuery(RdfModel* model, RdfQuery* query, RdfQueryResults** results) override {
+    return HandOut(librdf_model_query_execute(ObjectOf(model), ObjectOf(query)), results);
+  }
+
+  Result NewStorage(RdfWorld* world, std::string_view kind, std::string_view name, std::string_view options,
+                    RdfStorage** storage) override {
+    return HandOut(librdf_new_storage(ObjectOf(world), std::string(kind).c_str(), std::string(name).c_str(),
+                                      std::string(options).c_str()),
+                   storage);
+  }
+  Result FreeStorage(RdfStorage* storage) override { return TakeBack(storage); }
+
+  Result NewParser(RdfWorld* world, RdfParser** parser) override {
+    TRY(HandOut(librdf_new_parser(ObjectOf(world), "rdfxml", nullptr, nullptr), parser));
+    librdf_parser_set_uri_filter(ObjectOf(*parser), RefuseUri, nullptr);
+    return Result::Ok;
+  }
+  Result FreeParser(RdfParser* parser) override { return TakeBack(parser); }
+  Result ParseStringIntoModel(RdfParser* parser, std::string_view text, RdfUri* base,
+                              RdfModel* model) override {
+    if (text.empty()) return Result::Failure;
+    const int failed = librdf_parser_parse_counted_string_into_model(
+        ObjectOf(parser), Bytes(text.data()), text.size(), ObjectOf(base), ObjectOf(model));
+    return failed ? Result::Failure : Result::Ok;
+  }
+
+  Result NewQuery(RdfWorld* world, std::string_view language, std::string_view text, RdfUri* base,
+                  RdfQuery** query) override {
+    return HandOut(librdf_new_query(ObjectOf(world), std::string(language).c_str(), nullptr,
+                                    Bytes(std::string(text).c_str()), ObjectOf(base)),
+                   query);
+  }
+  Result FreeQuery(RdfQuery* query) override { return TakeBack(query); }
+
+  Result ResultsToString(RdfQueryResults* results, RdfUri* format, std::string& text) override {
+    const bool known =
+        reinterpret_cast<const char*>(librdf_uri_as_string(ObjectOf(format))) == SparqlResultsFormat;
+    if (!known || !librdf_query_results_is_bindings(ObjectOf(results))) return Result::NotImplemented;
+    return Answer(&text, WriteBindings(ObjectOf(results)));
+  }
+  Result FreeQueryResults(RdfQueryResults* results) override { return TakeBack(results); }
+};
+
+constexpr ComponentInfo Components[] = {{"RDF store", {}, RdfStoreContractId, Construct<RdfStore>}};
+
+}  // namespace
+}  // namespace nalto
+
+NALTO_MODULE("rdf", nalto::Components)
