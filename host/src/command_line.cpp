@@ -5,7 +5,12 @@
 #include <iostream>
 #include <memory>
 
+#include "host/src/catalogue/download.h"
+#include "host/src/catalogue/listings.h"
 #include "host/src/catalogue/load.h"
+#include "host/src/catalogue/open.h"
+#include "host/src/catalogue/search.h"
+#include "host/src/catalogue/update.h"
 #include "host/src/playback/live_source.h"
 #include "host/src/playback/stored_source.h"
 
@@ -60,18 +65,42 @@ void AddPlaybackOptions(CLI::App& app, PlaybackOptions& playback) {
   app.option_defaults()->group("Options");
 }
 
-void AddLoadCommand(CLI::App& app, Invocation& invocation) {
-  app.add_subcommand("load", "Bring a channel document or a feed into the catalogue")
-      ->add_option_function<std::string>(
-          "URL|FILE",
-          [&invocation](const std::string& source) {
-            invocation.command = [source](Runtime& runtime, const Options& options) {
-              Load(runtime, options, source);
-            };
-          },
-          "An http or https URL, or the file of a channel document")
+// A command with one argument; with a vector as its type, that may be several words.
+template <class Argument>
+void AddCommand(CLI::App& app, Invocation& invocation, const char* name, const char* help,
+                void (*run)(Runtime&, const Options&, const Argument&), const char* argument_name,
+                const char* argument_help) {
+  const auto take = [&invocation, run](const Argument& argument) {
+    invocation.command = [run, argument](Runtime& runtime, const Options& options) {
+      run(runtime, options, argument);
+    };
+  };
+  app.add_subcommand(name, help)
+      ->add_option_function<Argument>(argument_name, take, argument_help)
       ->type_name("")
       ->required();
+}
+
+void AddCommand(CLI::App& app, Invocation& invocation, const char* name, const char* help,
+                void (*run)(Runtime&, const Options&)) {
+  app.add_subcommand(name, help)->callback([&invocation, run] { invocation.command = run; });
+}
+
+void AddCatalogueCommands(CLI::App& app, Invocation& invocation) {
+  const auto add = [&](auto... command) { AddCommand(app, invocation, command...); };
+  const char* const channel = "A channel's ID, as nalto channels prints it, or its URN";
+  const char* const entry = "A programme's ID, as nalto entries prints it, or its URN";
+  add("load", "Bring a channel document or a feed into the catalogue", Load, "URL|FILE",
+      "An http or https URL, or the file of a channel document");
+  add("open", "Open a link, such as the address of a podcast", Open, "URL|URN",
+      "The address of a feed or a channel document, a short link, or a URN");
+  add("channels", "List the channels: ID, programme count, title", ListChannels);
+  add("entries", "List a channel's programmes: ID, title", ListEntries, "CHANNEL", channel);
+  add("update", "Update a channel now", Update, "CHANNEL", channel);
+  add("download", "Download a programme of a feed, and print the path of its file", Download, "ENTRY", entry);
+  add("search", "Ask the back end for programmes, and print the result document", Search, "WORDS",
+      "What to look for");
+  add("history", "List what has been watched, the latest first: ID, share watched, title", ListHistory);
 }
 
 // Has the command play a source that is made from what its options will fill in.
@@ -130,7 +159,7 @@ std::variant<Invocation, ExitStatus> ParseCommandLine(int argc, const char* cons
   AddGeneralOptions(app, invocation.options);
   AddPlaybackOptions(app, invocation.options.playback);
   AddPlayCommands(app, invocation);
-  AddLoadCommand(app, invocation);
+  AddCatalogueCommands(app, invocation);
 
   try {
     app.parse(argc, argv);

@@ -1,5 +1,7 @@
 #include "platform/client/rdf/rdf_store.h"
 
+#include <libxml/parser.h>
+
 #include "platform/client/rdf/src/results_writer.h"
 #include "platform/component/implements.h"
 #include "platform/component/managers.h"
@@ -21,8 +23,12 @@ struct RdfUri : Handle<librdf_uri, librdf_free_uri> {};
 struct RdfStorage : Handle<librdf_storage, librdf_free_storage> {};
 struct RdfModel : Handle<librdf_model, librdf_free_model> {};
 struct RdfParser : Handle<librdf_parser, librdf_free_parser> {};
-struct RdfQuery : Handle<librdf_query, librdf_free_query> {};
-struct RdfQueryResults : Handle<librdf_query_results, librdf_free_query_results> {};
+struct RdfQuery : Handle<librdf_query, librdf_free_query> {
+  std::vector<std::string> variables;
+};
+struct RdfQueryResults : Handle<librdf_query_results, librdf_free_query_results> {
+  std::vector<std::string> variables;
+};
 
 namespace {
 
@@ -57,7 +63,36 @@ int LogToConsole(void*, librdf_log_message* message) {
   return Handled;
 }
 
+// While it lives, the XML parser under the library loads nothing from outside. The library's own switches
+// miss parameter entities.
+class NoExternalEntities {
+ public:
+  NoExternalEntities() {
+    xmlSetExternalEntityLoader(
+        [](const char*, const char*, xmlParserCtxt*) -> xmlParserInput* { return nullptr; });
+  }
+  ~NoExternalEntities() { xmlSetExternalEntityLoader(previous_); }
+
+ private:
+  const xmlExternalEntityLoader previous_ = xmlGetExternalEntityLoader();
+};
+
+// The library fetches general entities by itself, if this lets it.
 int RefuseUri(void*, librdf_uri*) { return 1; }
+
+// Results without a row do not name their variables, so the query engine is asked beforehand.
+Result FindSelectedVariables(librdf_world* world, const std::string& language, const std::string& text,
+                             librdf_uri* base, std::vector<std::string>& variables) {
+  const Owned<rasqal_query, rasqal_free_query> query(
+      rasqal_new_query(librdf_world_get_rasqal(world), language.c_str(), nullptr));
+  if (!query || rasqal_query_prepare(query.get(), Bytes(text.c_str()), base) != 0) return Result::Failure;
+  raptor_sequence* const selected = rasqal_query_get_bound_variable_sequence(query.get());
+  for (int index = 0; selected && index < raptor_sequence_size(selected); ++index) {
+    const auto* variable = static_cast<rasqal_variable*>(raptor_sequence_get_at(selected, index));
+    variables.emplace_back(reinterpret_cast<const char*>(variable->name));
+  }
+  return Result::Ok;
+}
 
 class RdfStore final : public Implements<IRdfStore> {
  public:
@@ -69,6 +104,9 @@ class RdfStore final : public Implements<IRdfStore> {
   Result FreeWorld(RdfWorld* world) override { return TakeBack(world); }
   Result OpenWorld(RdfWorld* world) override {
     librdf_world_open(ObjectOf(world));
+    // The query engine's lesser warnings are about style, such as a variable that is not selected.
+    constexpr unsigned LikelyErrorsOnly = 10;
+    rasqal_world_set_warning_level(librdf_world_get_rasqal(ObjectOf(world)), LikelyErrorsOnly);
     return Result::Ok;
   }
 
@@ -82,7 +120,8 @@ class RdfStore final : public Implements<IRdfStore> {
   }
   Result FreeModel(RdfModel* model) override { return TakeBack(model); }
   Result ExecuteQuery(RdfModel* model, RdfQuery* query, RdfQueryResults** results) override {
-    return HandOut(librdf_model_query_execute(ObjectOf(model), ObjectOf(query)), results);
+    TRY(HandOut(librdf_model_query_execute(ObjectOf(model), ObjectOf(query)), results));
+    return Answer(&(*results)->variables, query->variables);
   }
 
   Result NewStorage(RdfWorld* world, std::string_view kind, std::string_view name, std::string_view options,
@@ -102,6 +141,7 @@ class RdfStore final : public Implements<IRdfStore> {
   Result ParseStringIntoModel(RdfParser* parser, std::string_view text, RdfUri* base,
                               RdfModel* model) override {
     if (text.empty()) return Result::Failure;
+    const NoExternalEntities guard;
     const int failed = librdf_parser_parse_counted_string_into_model(
         ObjectOf(parser), Bytes(text.data()), text.size(), ObjectOf(base), ObjectOf(model));
     return failed ? Result::Failure : Result::Ok;
@@ -109,9 +149,15 @@ class RdfStore final : public Implements<IRdfStore> {
 
   Result NewQuery(RdfWorld* world, std::string_view language, std::string_view text, RdfUri* base,
                   RdfQuery** query) override {
-    return HandOut(librdf_new_query(ObjectOf(world), std::string(language).c_str(), nullptr,
-                                    Bytes(std::string(text).c_str()), ObjectOf(base)),
-                   query);
+    TRY(Answer(query, nullptr));
+    const std::string name(language);
+    const std::string source(text);
+    std::vector<std::string> variables;
+    TRY(FindSelectedVariables(ObjectOf(world), name, source, ObjectOf(base), variables));
+    TRY(HandOut(
+        librdf_new_query(ObjectOf(world), name.c_str(), nullptr, Bytes(source.c_str()), ObjectOf(base)),
+        query));
+    return Answer(&(*query)->variables, std::move(variables));
   }
   Result FreeQuery(RdfQuery* query) override { return TakeBack(query); }
 
@@ -119,7 +165,7 @@ class RdfStore final : public Implements<IRdfStore> {
     const bool known =
         reinterpret_cast<const char*>(librdf_uri_as_string(ObjectOf(format))) == SparqlResultsFormat;
     if (!known || !librdf_query_results_is_bindings(ObjectOf(results))) return Result::NotImplemented;
-    return Answer(&text, WriteBindings(ObjectOf(results)));
+    return Answer(&text, WriteBindings(results->variables, ObjectOf(results)));
   }
   Result FreeQueryResults(RdfQueryResults* results) override { return TakeBack(results); }
 };

@@ -44,18 +44,17 @@ std::string Binding(const std::string& variable, librdf_node* node) {
 
 }  // namespace
 
-std::string WriteBindings(librdf_query_results* results) {
-  const int count = librdf_query_results_get_bindings_count(results);
+std::string WriteBindings(const std::vector<std::string>& variables, librdf_query_results* results) {
   std::string text = "<sparql xmlns=\"http://www.w3.org/2001/sw/DataAccess/rf1/result\"><head>";
-  for (int index = 0; index < count; ++index) {
-    text += "<variable" + Attribute("name", librdf_query_results_get_binding_name(results, index)) + "/>";
-  }
+  for (const std::string& variable : variables)
+    text += "<variable" + Attribute("name", variable.c_str()) + "/>";
   text += "</head><results>";
   for (; !librdf_query_results_finished(results); librdf_query_results_next(results)) {
     text += "<result>";
-    for (int index = 0; index < count; ++index) {
-      const Owned<librdf_node, librdf_free_node> node(librdf_query_results_get_binding_value(results, index));
-      text += Binding(librdf_query_results_get_binding_name(results, index), node.get());
+    for (const std::string& variable : variables) {
+      const Owned<librdf_node, librdf_free_node> node(
+          librdf_query_results_get_binding_value_by_name(results, variable.c_str()));
+      text += Binding(variable, node.get());
     }
     text += "</result>";
   }

@@ -4,10 +4,11 @@
 #include <redland.h>
 
 #include <string>
+#include <vector>
 
 namespace nalto {
 
 // Uses the results up.
-std::string WriteBindings(librdf_query_results* results);
+std::string WriteBindings(const std::vector<std::string>& variables, librdf_query_results* results);
 
 }  // namespace nalto

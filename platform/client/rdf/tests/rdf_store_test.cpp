@@ -78,7 +78,7 @@ TEST_F(RdfStore, ATextCannotMakeItReadAFile) {
   for (const std::string& doctype : {"[<!ENTITY e SYSTEM " + url + "'>]", "SYSTEM " + url + ".dtd'",
                                      "[<!ENTITY % p SYSTEM " + url + ".dtd'> %p;]"}) {
     test::StandardErrorOf([&] { Parse("<!DOCTYPE rdf:RDF " + doctype + ">" + Rdf("<title>&e;</title>")); });
-    EXPECT_THAT(Select("SELECT ?o WHERE { ?s ?p ?o }"), Not(HasSubstr("hush"))) << doctype;
+    EXPECT_THAT(Select("SELECT * WHERE { ?s ?p ?o }"), Not(HasSubstr("hush"))) << doctype;
   }
 }
 
@@ -93,7 +93,7 @@ TEST_F(RdfStore, ExpandsEntitiesButNotWithoutBound) {
     return "<!DOCTYPE rdf:RDF [" + entities + "]>" + Rdf("<title>&e" + std::to_string(levels) + ";</title>");
   };
   EXPECT_OK(Parse(nested(0)));
-  EXPECT_THAT(Select("SELECT ?o WHERE { ?s ?p ?o }"), HasSubstr("<o>ha</o>"));
+  EXPECT_THAT(Select("SELECT * WHERE { ?s ?p ?o }"), HasSubstr("<o>ha</o>"));
   test::StandardErrorOf([&] { EXPECT_EQ(Parse(nested(10)), Result::Failure); });
 }
 
