@@ -125,7 +125,7 @@ TEST_F(Feeds, DownloadedFeedsListsTheNewestFileFirstAfterARestart) {
 
 TEST_F(Feeds, ABrokenDownloadKeepsItsPartAndIsResumedInTheNextRunOnly) {
   OpenFeed({"a.mp3"});
-  ServeCut("a.mp3", Episode, 55'000);
+  Serve("a.mp3", {.body = Episode, .cut_after = 55'000});
   {
     const auto relayed = MakeRef<DownloadLog>();
     ASSERT_OK(FeedService()->AddListener(relayed));
@@ -141,18 +141,18 @@ TEST_F(Feeds, ABrokenDownloadKeepsItsPartAndIsResumedInTheNextRunOnly) {
   Restart();
   ASSERT_OK(FeedService()->RunNow());
   WaitForEnd(Item(0));
-  EXPECT_EQ(LastRange(), "bytes=55000-");
+  EXPECT_EQ(server_.Requests().back().Header("Range"), "bytes=55000-");
   EXPECT_EQ(ReadFile(FileOf(Item(0))), Episode);
   EXPECT_EQ(Get(Item(0), &IOrvanFeedEntry::GetFileSize), 100'000);
 }
 
 TEST_F(Feeds, OnlyATransferThatEndsWellIsCompleteWithoutAStatedLength) {
   OpenFeed({"a.mp3"});
-  ServeUnmeasured("a.mp3", Episode, 55'000);
+  Serve("a.mp3", {.body = Episode, .cut_after = 55'000, .chunked = true});
   Download(Item(0));
   EXPECT_EQ(Progress(Item(0)), 0);
 
-  ServeUnmeasured("a.mp3", Episode);
+  Serve("a.mp3", {.body = Episode, .chunked = true});
   Download(Item(0));
   EXPECT_EQ(Progress(Item(0)), 100);
   EXPECT_EQ(ReadFile(FileOf(Item(0))), Episode);
@@ -169,14 +169,14 @@ TEST_F(Feeds, AnErrorPageIsNotTheEnclosure) {
 TEST_F(Feeds, ReportsSizesBeyond32BitsAndTheRateOnceASecond) {
   constexpr int64_t Size = 6'000'000'000;
   OpenFeed({"a.mp3"});
-  HoldAnswers();
+  Serve("a.mp3", {.body = Episode, .stall_after = 0, .chunked = true});
   const auto item = Item(0);
   const auto log = MakeRef<DownloadLog>();
   ASSERT_OK(item->AddListener(log));
   ASSERT_OK(item->StartDownload());
+  ASSERT_TRUE(WaitFor([&] { return Get(item, &IOrvanFeedEntry::GetFileSize) == -1; }));
 
-  // The test plays the transfer's part, on a sparse file.
-  test::WriteFile(FileOf(item), "");
+  // The server has fallen silent, and the test plays the transfer's part on a sparse file.
   resize_file(FileOf(item), Size / 4 * 3);
   for (int64_t bytes = 0; bytes <= 1'000'000; bytes += 100'000) {
     Query<nsIWebProgressListener>(item)->OnProgressChange(nullptr, bytes, Size / 4, Size / 4 * 3 + bytes,
@@ -307,7 +307,7 @@ TEST_F(Feeds, NothingIsLeftAliveAfterAShutdownInTheMiddleOfEverything) {
   ASSERT_OK(FeedService()->AddListener(download_log));
   ASSERT_OK(FeedService()->AddHandler(handler));
 
-  HoldAnswers();
+  for (const char* path : {"running.mp3", "detail/running"}) Serve(path, {.body = Episode, .stall_after = 1});
   ASSERT_OK(Item(1)->StartDownload());
   ASSERT_OK(Item(1)->AddListener(download_log));
   ASSERT_OK(Service()->OpenLink("running", open_log));

@@ -10,7 +10,7 @@
 #include "koborvan/include/service.h"
 #include "koborvan/tests/support/catalogue_test.h"
 #include "platform/component/implements.h"
-#include "platform/testing/web_server.h"
+#include "platform/testing/http_server.h"
 
 namespace nalto::koborvan {
 
@@ -108,11 +108,13 @@ class ServiceTest : public test::CatalogueTest {
   std::string UpdateAfter(std::chrono::milliseconds span);
   std::string UpdateNow(const std::string& urn);
 
-  // Answers a path below the back end's base.
+  // These paths lie below the back end's base.
+  void Serve(const std::string& path, const test::Reply& reply);
   void Serve(const std::string& path, const std::string& body, int status = 200);
   std::string Url(const std::string& path) const;
+  Lines Requests() const;
 
-  test::WebServer server_;
+  test::HttpServer server_{test::HttpServer::Tls};
 };
 
 }  // namespace nalto::koborvan

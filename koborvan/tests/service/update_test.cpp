@@ -110,18 +110,17 @@ TEST_F(Updates, ARemovedChannelIsBroughtBackNeitherByItsTimerNorByItsLoadInFligh
   ASSERT_OK(LoadRecords(FilledChannel("b", "<updateURI>b.xml</updateURI>") +
                         FilledChannel("c", "<updateURI>c.xml</updateURI>") +
                         FilledChannel("kept", "<updateURI>kept.xml</updateURI>")));
-  for (const std::string id : {"a", "b", "c", "kept"}) Serve(id + ".xml", ChannelDocument(FilledChannel(id)));
+  for (const std::string id : {"b", "c", "kept"}) Serve(id + ".xml", ChannelDocument(FilledChannel(id)));
   const Ref<IOrvanChannel> still_held[] = {Channel("a"), Channel("b"), Channel("c")};
 
   // The load of a runs, that of b waits behind it, and the timer of c is about to fire.
-  HoldAnswers();
+  Serve("a.xml", {.body = ChannelDocument(FilledChannel("a")), .stall_after = 20});
   ASSERT_OK(Service()->UpdateChannelNow("urn:tv:a"));
   ASSERT_OK(Service()->UpdateChannelNow("urn:tv:b"));
   time_->Advance(100ms);
   ASSERT_TRUE(test::WaitFor([&] { return !Requests().empty(); }));
   ASSERT_OK(Service()->UpdateChannelNow("urn:tv:c"));
   for (const char* urn : {"urn:tv:c", "urn:tv:b", "urn:tv:a"}) ASSERT_OK(Service()->RemoveChannel(urn));
-  ReleaseAnswers();
 
   // Loads run in order, so any of theirs would have ended before this one.
   EXPECT_EQ(UpdateNow("urn:tv:kept"), "update-success 0");
