@@ -17,6 +17,7 @@ struct Reply {
 
   int status = 200;
   std::string body;
+  size_t repeats = 1;  // The body is sent this often over, which makes a large file out of little memory.
   std::map<std::string, std::string> headers;
   std::string etag;                   // A request that names it gets a 304.
   std::optional<size_t> cut_after;    // The connection closes at this offset of the body.

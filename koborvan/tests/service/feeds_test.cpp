@@ -125,7 +125,7 @@ TEST_F(Feeds, DownloadedFeedsListsTheNewestFileFirstAfterARestart) {
 
 TEST_F(Feeds, ABrokenDownloadKeepsItsPartAndIsResumedInTheNextRunOnly) {
   OpenFeed({"a.mp3"});
-  Serve("a.mp3", {.body = Episode, .cut_after = 55'000});
+  Serve("a.mp3", test::Reply{.body = Episode, .cut_after = 55'000});
   {
     const auto relayed = MakeRef<DownloadLog>();
     ASSERT_OK(FeedService()->AddListener(relayed));
@@ -148,11 +148,11 @@ TEST_F(Feeds, ABrokenDownloadKeepsItsPartAndIsResumedInTheNextRunOnly) {
 
 TEST_F(Feeds, OnlyATransferThatEndsWellIsCompleteWithoutAStatedLength) {
   OpenFeed({"a.mp3"});
-  Serve("a.mp3", {.body = Episode, .cut_after = 55'000, .chunked = true});
+  Serve("a.mp3", test::Reply{.body = Episode, .cut_after = 55'000, .chunked = true});
   Download(Item(0));
   EXPECT_EQ(Progress(Item(0)), 0);
 
-  Serve("a.mp3", {.body = Episode, .chunked = true});
+  Serve("a.mp3", test::Reply{.body = Episode, .chunked = true});
   Download(Item(0));
   EXPECT_EQ(Progress(Item(0)), 100);
   EXPECT_EQ(ReadFile(FileOf(Item(0))), Episode);
@@ -169,7 +169,7 @@ TEST_F(Feeds, AnErrorPageIsNotTheEnclosure) {
 TEST_F(Feeds, ReportsSizesBeyond32BitsAndTheRateOnceASecond) {
   constexpr int64_t Size = 6'000'000'000;
   OpenFeed({"a.mp3"});
-  Serve("a.mp3", {.body = Episode, .stall_after = 0, .chunked = true});
+  Serve("a.mp3", test::Reply{.body = Episode, .stall_after = 0, .chunked = true});
   const auto item = Item(0);
   const auto log = MakeRef<DownloadLog>();
   ASSERT_OK(item->AddListener(log));
@@ -307,7 +307,8 @@ TEST_F(Feeds, NothingIsLeftAliveAfterAShutdownInTheMiddleOfEverything) {
   ASSERT_OK(FeedService()->AddListener(download_log));
   ASSERT_OK(FeedService()->AddHandler(handler));
 
-  for (const char* path : {"running.mp3", "detail/running"}) Serve(path, {.body = Episode, .stall_after = 1});
+  for (const char* path : {"running.mp3", "detail/running"})
+    Serve(path, test::Reply{.body = Episode, .stall_after = 1});
   ASSERT_OK(Item(1)->StartDownload());
   ASSERT_OK(Item(1)->AddListener(download_log));
   ASSERT_OK(Service()->OpenLink("running", open_log));

@@ -74,7 +74,8 @@ TEST_F(Search, EachKindOfRequestHasItsPathTheFormatAndTheClientHeader) {
     EXPECT_EQ((*search_.*each.ask)("second"), Result::Failure);
     EXPECT_THAT(Outcomes(), ElementsAre("failure 404"));
     EXPECT_EQ(Requests().back(), each.target);
-    EXPECT_EQ(server_.Requests().back().Header("X-Ostera-Client") + '\n', test::ReadFile(profile() / "client-id"));
+    EXPECT_EQ(server_.Requests().back().Header("X-Ostera-Client") + '\n',
+              test::ReadFile(profile() / "client-id"));
   }
 }
 
@@ -156,7 +157,7 @@ TEST_F(Search, ARequestThatCannotBeOpenedDoesNotBlockTheNext) {
 }
 
 TEST_F(Search, AForgottenRequestGivesItsFailureAndLeavesTheNextAlone) {
-  Serve("search", {.body = AnswerAbout("old"), .stall_after = 50});
+  Serve("search", test::Reply{.body = AnswerAbout("old"), .stall_after = 50});
   Serve("related/x", AnswerAbout("new"));
   const std::function<Result()> replacements[] = {
       [&] { return Failed(search_->Cancel()) ? Result::Failure : search_->Related("x"); },

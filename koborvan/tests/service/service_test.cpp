@@ -9,7 +9,8 @@ namespace {
 
 const std::string Base = "/brannox/";
 
-Lines IdsOf(int32_t count, Result (IOrvanService::*getter)(nsIVariant*, IOrvanChannel**), IOrvanService& service) {
+Lines IdsOf(int32_t count, Result (IOrvanService::*getter)(nsIVariant*, IOrvanChannel**),
+            IOrvanService& service) {
   Lines ids;
   for (int32_t index = 0; index < count; ++index) {
     Ref<IOrvanChannel> channel;
@@ -23,7 +24,8 @@ Lines IdsOf(int32_t count, Result (IOrvanService::*getter)(nsIVariant*, IOrvanCh
 std::string AwaitUpdate(const std::function<void()>& set_off) {
   std::optional<std::string> outcome;
   const auto observers = GetService<nsIObserverService>(ObserverServiceContractId);
-  const auto observer = MakeObserver([&](std::string_view, std::u16string_view data) { outcome = ToUtf8(data); });
+  const auto observer =
+      MakeObserver([&](std::string_view, std::u16string_view data) { outcome = ToUtf8(data); });
   observers->AddObserver(observer, UpdateEndedTopic);
   set_off();
   EXPECT_TRUE(test::WaitFor([&] { return outcome.has_value(); }));
@@ -40,8 +42,10 @@ Result Log::Note(std::string line) {
   return answer;
 }
 
-Result ChannelLog::OnChannelChanged(IOrvanChannel* channel, nsISupports*, ChannelChange what, std::string_view detail) {
-  return Note("changed " + Get(channel, &IOrvanChannel::GetId) + ' ' + std::to_string(what) + ' ' + std::string(detail));
+Result ChannelLog::OnChannelChanged(IOrvanChannel* channel, nsISupports*, ChannelChange what,
+                                    std::string_view detail) {
+  return Note("changed " + Get(channel, &IOrvanChannel::GetId) + ' ' + std::to_string(what) + ' ' +
+              std::string(detail));
 }
 
 Result ChannelLog::OnChannelUpdateFailed(std::string_view topic, std::string_view id) {
@@ -50,7 +54,8 @@ Result ChannelLog::OnChannelUpdateFailed(std::string_view topic, std::string_vie
 
 Result ChannelLog::OnChannelRemoved(std::string_view urn) { return Note("removed " + std::string(urn)); }
 
-Result OpenLog::OnResult(IOrvanChannel* channel, IOrvanEntry* entry, OpenedKind kind, std::string_view detail) {
+Result OpenLog::OnResult(IOrvanChannel* channel, IOrvanEntry* entry, OpenedKind kind,
+                         std::string_view detail) {
   return Note(std::to_string(kind) + ' ' + Get(channel, &IOrvanChannel::GetId) + ' ' +
               Get(entry, &IOrvanEntry::GetTitle) + ' ' + std::string(detail));
 }
@@ -60,7 +65,8 @@ Result OpenLog::OnError(std::string_view reason, std::string_view id) {
 }
 
 Result DownloadLog::OnDownloadChanged(IOrvanFeedEntry* entry, int32_t progress, uint32_t state) {
-  return Note(Get(entry, &IOrvanEntry::GetTitle) + ' ' + std::to_string(progress) + ' ' + std::to_string(state));
+  return Note(Get(entry, &IOrvanEntry::GetTitle) + ' ' + std::to_string(progress) + ' ' +
+              std::to_string(state));
 }
 
 std::string VideoRecord(const std::string& id, const std::string& inside) {
@@ -97,7 +103,9 @@ void ServiceTest::Restart() {
 
 Ref<IOrvanService> ServiceTest::Service() { return GetService<IOrvanService>(OrvanServiceContractId); }
 
-Ref<IOrvanFeedService> ServiceTest::FeedService() { return GetService<IOrvanFeedService>(OrvanFeedServiceContractId); }
+Ref<IOrvanFeedService> ServiceTest::FeedService() {
+  return GetService<IOrvanFeedService>(OrvanFeedServiceContractId);
+}
 
 Ref<IOrvanChannel> ServiceTest::Channel(const std::string& id_or_urn) {
   Ref<IOrvanChannel> channel;
@@ -122,7 +130,8 @@ Lines ServiceTest::ChannelIds() {
 }
 
 Lines ServiceTest::VisibleIds() {
-  return IdsOf(Get(Service(), &IOrvanService::GetVisibleChannelCount), &IOrvanService::GetVisibleChannel, *Service());
+  return IdsOf(Get(Service(), &IOrvanService::GetVisibleChannelCount), &IOrvanService::GetVisibleChannel,
+               *Service());
 }
 
 Lines ServiceTest::Titles(IOrvanChannel* channel) {
@@ -158,13 +167,17 @@ std::string ServiceTest::UpdateNow(const std::string& urn) {
   });
 }
 
-void ServiceTest::Serve(const std::string& path, const test::Reply& reply) { server_.Serve(Base + path, reply); }
+void ServiceTest::Serve(const std::string& path, const test::Reply& reply) {
+  server_.Serve(Base + path, reply);
+}
 
 void ServiceTest::Serve(const std::string& path, const std::string& body, int status) {
   Serve(path, test::Reply{.status = status, .body = body});
 }
 
-std::string ServiceTest::Url(const std::string& path) const { return server_.Url(Base + path, "api.nalto.localhost"); }
+std::string ServiceTest::Url(const std::string& path) const {
+  return server_.Url(Base + path, "api.nalto.localhost");
+}
 
 Lines ServiceTest::Requests() const {
   Lines paths = server_.Targets();

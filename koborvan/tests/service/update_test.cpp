@@ -114,7 +114,7 @@ TEST_F(Updates, ARemovedChannelIsBroughtBackNeitherByItsTimerNorByItsLoadInFligh
   const Ref<IOrvanChannel> still_held[] = {Channel("a"), Channel("b"), Channel("c")};
 
   // The load of a runs, that of b waits behind it, and the timer of c is about to fire.
-  Serve("a.xml", {.body = ChannelDocument(FilledChannel("a")), .stall_after = 20});
+  Serve("a.xml", test::Reply{.body = ChannelDocument(FilledChannel("a")), .stall_after = 20});
   ASSERT_OK(Service()->UpdateChannelNow("urn:tv:a"));
   ASSERT_OK(Service()->UpdateChannelNow("urn:tv:b"));
   time_->Advance(100ms);

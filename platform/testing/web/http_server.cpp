@@ -65,7 +65,7 @@ class HttpServer::Implementation {
 
     // Taken away, or the library would apply them to every reply.
     const httplib::Ranges ranges = std::exchange(const_cast<httplib::Request&>(request).ranges, {});
-    const size_t size = reply->body.size();
+    const size_t size = reply->body.size() * reply->repeats;
     size_t first = 0;
     if (reply->status == 200 && !reply->etag.empty() &&
         request.get_header_value("If-None-Match") == reply->etag) {
@@ -94,9 +94,13 @@ class HttpServer::Implementation {
   }
 
   bool Send(const Reply& reply, size_t first, httplib::DataSink& sink) {
-    const size_t size = reply.body.size();
+    const size_t size = reply.body.size() * reply.repeats;
     const size_t end = std::min({size, reply.cut_after.value_or(size), reply.stall_after.value_or(size)});
-    if (end > first) sink.write(reply.body.data() + first, end - first);
+    for (size_t at = first; at < end;) {
+      const std::string_view piece = std::string_view(reply.body).substr(at % reply.body.size(), end - at);
+      if (!sink.write(piece.data(), piece.size())) return false;
+      at += piece.size();
+    }
     if (reply.stall_after) ending_.wait();
     if (end == size && reply.chunked) sink.done();
     return end == size;
