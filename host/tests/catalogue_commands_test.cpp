@@ -92,10 +92,10 @@ TEST_F(CatalogueCommands, ADownloadThatIsKilledHalfWayResumesToTheRightBytes) {
       const fs::directory_iterator file(folder_ / "profile/enclosures", not_yet);
       return file != fs::directory_iterator() && file->file_size() == Half;
     }));
+    server_.Serve("/one.mp3", {.body = episode_, .ranges = ranges});
     EXPECT_THAT(Fail({"download", one}), HasSubstr("another"));
     download.Kill();
 
-    server_.Serve("/one.mp3", {.body = episode_, .ranges = ranges});
     const size_t asked = server_.Requests().size();
     EXPECT_TRUE(test::ReadFile(FirstField(Succeed({"download", one}))) == episode_) << ranges;
     EXPECT_EQ(server_.Requests().at(asked).Header("Range"), "bytes=100000-");

@@ -169,7 +169,7 @@ TEST_F(Feeds, AnErrorPageIsNotTheEnclosure) {
 TEST_F(Feeds, ReportsSizesBeyond32BitsAndTheRateOnceASecond) {
   constexpr int64_t Size = 6'000'000'000;
   OpenFeed({"a.mp3"});
-  Serve("a.mp3", test::Reply{.body = Episode, .stall_after = 0, .chunked = true});
+  Serve("a.mp3", test::Reply{.body = Episode, .stall_after = 1, .chunked = true});
   const auto item = Item(0);
   const auto log = MakeRef<DownloadLog>();
   ASSERT_OK(item->AddListener(log));

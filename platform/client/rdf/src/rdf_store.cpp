@@ -18,11 +18,15 @@ struct Handle {
   Owned<T, Free> object;
 };
 
-struct RdfWorld : Handle<librdf_world, librdf_free_world> {};
+struct RdfWorld : Handle<librdf_world, librdf_free_world> {
+  int errors_logged = 0;
+};
 struct RdfUri : Handle<librdf_uri, librdf_free_uri> {};
 struct RdfStorage : Handle<librdf_storage, librdf_free_storage> {};
 struct RdfModel : Handle<librdf_model, librdf_free_model> {};
-struct RdfParser : Handle<librdf_parser, librdf_free_parser> {};
+struct RdfParser : Handle<librdf_parser, librdf_free_parser> {
+  RdfWorld* world = nullptr;
+};
 struct RdfQuery : Handle<librdf_query, librdf_free_query> {
   std::vector<std::string> variables;
 };
@@ -53,8 +57,9 @@ typename H::Object* ObjectOf(H* handle) {
 
 const unsigned char* Bytes(const char* text) { return reinterpret_cast<const unsigned char*>(text); }
 
-int LogToConsole(void*, librdf_log_message* message) {
+int LogToConsole(void* world, librdf_log_message* message) {
   constexpr int Handled = 1;
+  if (librdf_log_message_level(message) >= LIBRDF_LOG_ERROR) ++static_cast<RdfWorld*>(world)->errors_logged;
   const auto error = CreateInstance<nsIScriptError>(ScriptErrorContractId);
   const auto console = GetService<nsIConsoleService>(ConsoleServiceContractId);
   if (error && console && Succeeded(error->Init(ToUtf16(librdf_log_message_message(message)), "RDF"))) {
@@ -98,7 +103,7 @@ class RdfStore final : public Implements<IRdfStore> {
  public:
   Result NewWorld(RdfWorld** world) override {
     TRY(HandOut(librdf_new_world(), world));
-    librdf_world_set_logger(ObjectOf(*world), nullptr, LogToConsole);
+    librdf_world_set_logger(ObjectOf(*world), *world, LogToConsole);
     return Result::Ok;
   }
   Result FreeWorld(RdfWorld* world) override { return TakeBack(world); }
@@ -135,16 +140,18 @@ class RdfStore final : public Implements<IRdfStore> {
   Result NewParser(RdfWorld* world, RdfParser** parser) override {
     TRY(HandOut(librdf_new_parser(ObjectOf(world), "rdfxml", nullptr, nullptr), parser));
     librdf_parser_set_uri_filter(ObjectOf(*parser), RefuseUri, nullptr);
-    return Result::Ok;
+    return Answer(&(*parser)->world, world);
   }
   Result FreeParser(RdfParser* parser) override { return TakeBack(parser); }
   Result ParseStringIntoModel(RdfParser* parser, std::string_view text, RdfUri* base,
                               RdfModel* model) override {
     if (text.empty()) return Result::Failure;
     const NoExternalEntities guard;
+    // The library logs what is wrong with the RDF, as opposed to the XML, and goes on as if nothing were.
+    parser->world->errors_logged = 0;
     const int failed = librdf_parser_parse_counted_string_into_model(
         ObjectOf(parser), Bytes(text.data()), text.size(), ObjectOf(base), ObjectOf(model));
-    return failed ? Result::Failure : Result::Ok;
+    return failed || parser->world->errors_logged > 0 ? Result::Failure : Result::Ok;
   }
 
   Result NewQuery(RdfWorld* world, std::string_view language, std::string_view text, RdfUri* base,
