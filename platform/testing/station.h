@@ -24,6 +24,9 @@ class Station {
   // One for each client that has sent anything through TLS.
   std::vector<std::string> greetings() const;
 
+  // Whether a client has been sent the whole stream.
+  bool has_sent() const;
+
  private:
   class Server;
   std::unique_ptr<Server> server_;

@@ -29,7 +29,11 @@ Words Inputs(const ClipOptions& options) {
                        "testsrc2=s=" + to_string(options.width) + "x" + to_string(options.height) +
                            ":r=" + options.picture_rate + ",scroll=h=0.0371:v=0.0113"};
   if (options.he_aac) {
-    return video + Words{"-stream_loop", "-1", "-i", SourceFile("platform/testing/data/tones-he-aac-v2.aac")};
+    // The file lasts two seconds. Looping it would make the timestamps overlap at each joint.
+    const std::string file = SourceFile("platform/testing/data/tones-he-aac-v2.aac");
+    std::string repeats = "concat:" + file;
+    for (int seconds = 2; seconds < options.seconds; seconds += 2) repeats += "|" + file;
+    return video + Words{"-i", repeats};
   }
   const std::string tones = "0.4*sin(2*PI*(300+37*t)*t)|0.4*sin(2*PI*(1000+53*t)*t)";
   return video + Words{"-f", "lavfi", "-i", "aevalsrc=" + tones + ":s=" + to_string(options.sample_rate)};

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <csignal>
 #include <mutex>
 #include <stdexcept>
@@ -57,6 +58,7 @@ class Station::Server {
   }
 
   int port = 0;
+  std::atomic<bool> has_sent = false;
   std::mutex mutex;
   std::vector<std::string> greetings;  // Guarded by the mutex.
 
@@ -95,6 +97,7 @@ class Station::Server {
     }
 
     SSL_write(tls.get(), stream_.data(), static_cast<int>(stream_.size()));
+    has_sent = true;
     while (then_ == Then::Wait && SSL_read(tls.get(), &letter, 1) == 1) {
     }
     SSL_shutdown(tls.get());
@@ -115,6 +118,8 @@ Station::Station(std::string stream, Then then, const Certificates& certificates
 Station::~Station() = default;
 
 int Station::port() const { return server_->port; }
+
+bool Station::has_sent() const { return server_->has_sent; }
 
 std::vector<std::string> Station::greetings() const {
   const std::lock_guard lock(server_->mutex);

@@ -2,6 +2,7 @@
 #include "platform/testing/runtime_test.h"
 #include "ulmex/include/wiring.h"
 #include "ulmex/src/nodes/live/live_demultiplexer_node.h"
+#include "ulmex/src/nodes/live/throttled_source.h"
 
 namespace nalto::ulmex {
 namespace {
@@ -146,6 +147,21 @@ TEST_F(LiveDemultiplexer, BoundsTheQueueOfAStreamWithoutClocks) {
 }
 
 // Reading the incomplete frame anew for each chunk would copy half a terabyte, and never end in time.
+TEST_F(LiveDemultiplexer, ThrottlesItsSourceOnlyWhileItFlowsWithPlentyQueued) {
+  struct Source final : Implements<OutputPort, IThrottledSource> {
+    Result Throttle(bool on) override { return Answer(&throttled, on); }
+    bool throttled = false;
+  };
+  const auto source = MakeRef<Source>();
+  node_->ConnectSource(source);
+  Feed(Start(0) + Mux(Clock(1) + Audio(std::string(9 << 20, 'a'))));
+  EXPECT_FALSE(source->throttled);
+  Feed(Start(101));
+  EXPECT_TRUE(source->throttled);
+  node_->ResetReader(false);
+  EXPECT_FALSE(source->throttled);
+}
+
 TEST_F(LiveDemultiplexer, TakesAHugeFrameInSmallChunks) {
   const std::string picture(32 << 20, 'v');
   Feed(Mux(Clock(0) + Video(picture, SeekPoint)) + Mux(Clock(101) + Audio("a")), 1024);
