@@ -13,6 +13,7 @@
 #include "host/src/catalogue/update.h"
 #include "host/src/playback/live_source.h"
 #include "host/src/playback/stored_source.h"
+#include "host/src/watch.h"
 
 namespace nalto::host {
 namespace {
@@ -90,6 +91,7 @@ void AddCatalogueCommands(CLI::App& app, Invocation& invocation) {
   const auto add = [&](auto... command) { AddCommand(app, invocation, command...); };
   const char* const channel = "A channel's ID, as nalto channels prints it, or its URN";
   const char* const entry = "A programme's ID, as nalto entries prints it, or its URN";
+  add("watch", "Play a programme of the catalogue, and record it in the history", Watch, "ENTRY", entry);
   add("load", "Bring a channel document or a feed into the catalogue", Load, "URL|FILE",
       "An http or https URL, or the file of a channel document");
   add("open", "Open a link, such as the address of a podcast", Open, "URL|URN",

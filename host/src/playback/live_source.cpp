@@ -1,7 +1,6 @@
 #include "host/src/playback/live_source.h"
 
-#include "host/src/playback/player_errors.h"
-#include "platform/component/implements.h"
+#include "host/src/playback/player_listener.h"
 
 namespace nalto::host {
 namespace {
@@ -11,27 +10,12 @@ using namespace std::chrono_literals;
 // Time enough to wait for a seek point and then to fill the longer of the players' buffers.
 constexpr std::chrono::milliseconds DefaultTimeout = 10s;
 
-class Listener final : public Implements<ulmex::ILivePlayerListener> {
+class Listener final : public PlayerListener<ulmex::ILivePlayerListener> {
  public:
-  explicit Listener(Session& session) : session_(session) {}
+  using PlayerListener::PlayerListener;
 
-  Result OnStarted() override {
-    session_.Announce("playing");
-    return Result::Ok;
-  }
-
-  Result OnMetadata(std::string_view text) override {
-    session_.Announce("metadata " + std::string(text));
-    return Result::Ok;
-  }
-
-  Result OnError(uint32_t code) override {
-    session_.Fail(PlayerFailure(code));
-    return Result::Ok;
-  }
-
- private:
-  Session& session_;
+  Result OnStarted() override { return Announce("playing"); }
+  Result OnMetadata(std::string_view text) override { return Announce("metadata " + std::string(text)); }
 };
 
 std::chrono::milliseconds Timeout(const Options& options) {

@@ -11,7 +11,6 @@ using namespace ulmex;
 struct Meaning {
   uint32_t code;
   const char* words;
-  uint32_t last_code = code;
 };
 
 constexpr Meaning Meanings[] = {
@@ -28,17 +27,19 @@ constexpr Meaning Meanings[] = {
     {PlayerErrorAudioUrnMismatch, "the header names another audio stream"},
     {PlayerErrorHeaderIncomplete, "the header is cut short or damaged"},
     {PlayerErrorOpenFailed, "the stream cannot be opened under that name or address"},
-    {PlayerErrorVideoDecoderFirst, "the video is damaged, or is not H.264 that can be decoded",
-     PlayerErrorVideoDecoderLast},
-    {PlayerErrorAudioDecoderFirst, "the audio is damaged, or is not AAC that can be decoded",
-     PlayerErrorAudioDecoderLast},
 };
 
 }  // namespace
 
 Failure PlayerFailure(uint32_t code) {
   for (const Meaning& meaning : Meanings) {
-    if (code >= meaning.code && code <= meaning.last_code) return {code, meaning.words};
+    if (code == meaning.code) return {code, meaning.words};
+  }
+  if (code >= PlayerErrorVideoDecoderFirst && code <= PlayerErrorVideoDecoderLast) {
+    return {code, "the video is damaged, or is not H.264 that can be decoded"};
+  }
+  if (code >= PlayerErrorAudioDecoderFirst && code <= PlayerErrorAudioDecoderLast) {
+    return {code, "the audio is damaged, or is not AAC that can be decoded"};
   }
   return {code, "the content-delivery service has failed"};
 }

@@ -1,40 +1,23 @@
 #include "host/src/playback/stored_source.h"
 
-#include "host/src/playback/player_errors.h"
-#include "platform/component/implements.h"
+#include "host/src/playback/player_listener.h"
 
 namespace nalto::host {
 namespace {
 
-class Listener final : public Implements<ulmex::IAVPlayerListener> {
+class Listener final : public PlayerListener<ulmex::IAVPlayerListener> {
  public:
-  explicit Listener(Session& session) : session_(session) {}
+  using PlayerListener::PlayerListener;
 
-  Result OnPlaying() override {
-    session_.Announce("playing");
-    return Result::Ok;
-  }
-
-  Result OnRebuffering() override {
-    session_.Announce("rebuffering");
-    return Result::Ok;
-  }
-
+  Result OnPlaying() override { return Announce("playing"); }
+  Result OnRebuffering() override { return Announce("rebuffering"); }
   Result OnTrigger(uint32_t, uint64_t) override { return Result::Ok; }
 
   Result OnEnded() override {
-    session_.Announce("ended");
+    Announce("ended");
     session_.End(Ending::Finished);
     return Result::Ok;
   }
-
-  Result OnError(uint32_t code) override {
-    session_.Fail(PlayerFailure(code));
-    return Result::Ok;
-  }
-
- private:
-  Session& session_;
 };
 
 Ref<IValueBag> Prepare(Session& session, const StoredProgramme& programme) {

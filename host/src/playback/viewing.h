@@ -17,11 +17,12 @@ struct Stretch {
   uint64_t end;
 };
 
-enum class Ending {
-  Finished,       // The source came to its end.
-  LengthReached,  // See --length.
-  Quit,           // By the key, by closing the window, or by a signal.
-  Failed,
+// The viewing history stores these numbers as the reason for leaving.
+enum class Ending : uint8_t {
+  Finished = 0,       // The source came to its end.
+  LengthReached = 1,  // See --length.
+  Quit = 2,           // By the key, by closing the window, or by a signal.
+  Failed = 3,
 };
 
 struct Viewing {

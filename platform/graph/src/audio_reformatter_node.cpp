@@ -87,7 +87,7 @@ bool AudioReformatterNode::FollowFormat(IValueBag* input_info) {
 Ref<IMediaFrame> AudioReformatterNode::TakeFrame() {
   const size_t size =
       frame_samples_ != 0 ? frame_samples_ * stream_.converter->to().sample_size() : stream_.gathered.size();
-  const auto frame =
+  Ref<IMediaFrame> frame =
       MakeRef<ByteFrame<>>(stream_.gathered.substr(0, size), stream_.start, stream_.output_info);
   stream_.gathered.erase(0, size);
   stream_.start = stream_.end - std::min<uint64_t>(stream_.end, GatheredSamples());

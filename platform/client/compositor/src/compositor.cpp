@@ -92,7 +92,7 @@ class Sprite final : public Implements<ICompositorSprite, ISpriteRemoval> {
 Result Compositor::CreateSprite(std::string_view, int32_t x, int32_t y, uint32_t flags, int32_t z_order,
                                 uint8_t opacity, ICompositorSprite** sprite) {
   if (x != 0 || y != 0 || flags != 0 || opacity != SpriteOpaque) return Result::NotImplemented;
-  return MakeRef<Sprite>(this, z_order).CopyTo(sprite);
+  return sprite ? Answer(sprite, MakeRef<Sprite>(this, z_order).Detach()) : Result::NullPointer;
 }
 
 constexpr ComponentInfo Components[] = {{"Compositor", {}, CompositorContractId, Construct<Compositor>}};
