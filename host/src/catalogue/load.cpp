@@ -60,6 +60,9 @@ void Load(Runtime& runtime, const Options& options, const std::string& source) {
   Check(CreateInstance(DataLoaderContractId, loader), "cannot make a data loader");
   if (source.find("://") != std::string::npos) return LoadUrl(*loader, source);
 
+  if (std::error_code ignored; std::filesystem::is_directory(source, ignored)) {
+    throw Failure(Result::InvalidArgument, source + " is a folder");
+  }
   const Result result = LoadFile(*loader, source);
   if (result == Result::Abort) throw Failure(result, source + " is not a channel document of version 1");
   if (result == Result::Failure)
