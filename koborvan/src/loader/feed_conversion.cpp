@@ -1,7 +1,6 @@
 #include "koborvan/src/loader/feed_conversion.h"
 
-#include <algorithm>
-#include <cctype>
+#include <cstring>
 #include <new>
 
 #include "koborvan/src/utilities/identifiers.h"
@@ -11,7 +10,7 @@ namespace nalto::koborvan {
 namespace {
 
 // Its pictures are invisible, and only count the readers.
-constexpr std::string_view FeedTrackerHost = NALTO_FEED_TRACKER_HOST;
+constexpr const char* FeedTrackerHost = NALTO_FEED_TRACKER_HOST;
 
 // What the IDs and URNs of one feed are made of.
 struct FeedNames {
@@ -60,16 +59,15 @@ std::string EnclosureUrl(nsIFeedEntry& item) {
   return UrlOf(first);
 }
 
-size_t FindIgnoringCase(std::string_view text, std::string_view wanted) {
-  const auto lower = [](char letter) { return letter >= 'A' && letter <= 'Z' ? letter - 'A' + 'a' : letter; };
-  const auto found = std::ranges::search(text, wanted, {}, lower, lower);
-  return found.empty() ? std::string_view::npos : found.begin() - text.begin();
+size_t FindIgnoringCase(const std::string& text, const char* wanted) {
+  const char* const found = strcasestr(text.c_str(), wanted);
+  return found ? found - text.c_str() : std::string::npos;
 }
 
 // The source of the first picture in the summary's markup.
 std::optional<std::string> Thumbnail(nsIFeedTextConstruct* summary) {
   constexpr size_t None = std::string::npos;
-  constexpr std::string_view Source = " src=";
+  constexpr const char* Source = " src=";
   std::u16string wide;
   if (summary) summary->GetText(wide);
   const std::string markup = ToUtf8(wide);
@@ -78,7 +76,7 @@ std::optional<std::string> Thumbnail(nsIFeedTextConstruct* summary) {
   if (picture == None) return std::nullopt;
   const size_t source = FindIgnoringCase(markup, Source);
   if (source == None || source < picture) return std::nullopt;
-  const size_t quote = source + Source.size();
+  const size_t quote = source + std::strlen(Source);
   const size_t end = markup.find(markup[quote], quote + 1);
   if (end == None) return std::nullopt;
 
