@@ -21,6 +21,8 @@ Answers Ask(ulmex::IStreamHeaderInfo& header) {
   Answers answers;
   auto& [flags, texts, fixed, last_time, entry, audio_sample] = answers;
   header.GetProgressFlags(&flags);
+  // Whether bytes trail a rejected header is told only by the piece that it ends in.
+  if (flags & ulmex::HeaderRejected) flags = ulmex::HeaderRejected;
   header.GetAudioUrn(texts[0]);
   header.GetVideoUrn(texts[1]);
   header.GetExtraField1(texts[2]);

@@ -5,6 +5,8 @@
 #include "koborvan/tests/support/catalogue_test.h"
 #include "platform/component/text.h"
 #include "platform/component/timer.h"
+#include "platform/services/file.h"
+#include "platform/storage/storage.h"
 
 namespace nalto::test {
 namespace {
@@ -161,6 +163,16 @@ TEST_F(Document, OnlyVersionOneOfTheFormatIsRead) {
   EXPECT_THAT(Ids("entry"), ElementsAre());
   EXPECT_OK(loader->LoadString(u"<x:kob xmlns:x='urn:x' version='1'><video id='p'/></x:kob>"));
   EXPECT_THAT(Ids("entry"), ElementsAre("p"));
+}
+
+TEST_F(Document, AConnectionInATransactionIsRefused) {
+  Ref<nsIFile> file;
+  ASSERT_OK(NewLocalFile(database_file().native(), file.Out()));
+  Ref<mozIStorageConnection> connection;
+  ASSERT_OK(GetService<mozIStorageService>(StorageServiceContractId)->OpenDatabase(file, connection.Out()));
+  EXPECT_OK(NewLoader()->SetDatabase(connection));
+  ASSERT_OK(connection->BeginTransaction());
+  EXPECT_EQ(NewLoader()->SetDatabase(connection), Result::Abort);
 }
 
 TEST_F(Document, IsNotLoadedOnAnotherThread) {

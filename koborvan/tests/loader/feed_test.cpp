@@ -88,6 +88,13 @@ TEST_F(Feed, IsRecognisedHoweverLateItsRootElementComes) {
   EXPECT_THAT(Load(stranger_.Url("/feed")), ElementsAre("update-success 0"));
 }
 
+TEST_F(Feed, TheResponseMayNameTheEncoding) {
+  stranger_.Serve("/feed", {.body = Rss("<title>\xE4\xC1</title>"),
+                            .headers = {{"Content-Type", "text/html; charset=KOI8-R"}}});
+  Load(stranger_.Url("/feed"));
+  EXPECT_THAT(Sql("SELECT Title FROM channel"), ElementsAre("Да"));
+}
+
 TEST_F(Feed, OneThatBreaksOffChangesNothingButAnEmptyOneCounts) {
   LoadFeed(Item("a") + Item("b"));
   const std::string feed = Rss(Item("c") + Item("a") + Item("b"));

@@ -108,7 +108,8 @@ std::string Repair(std::string_view document) {
       TakeThrough(document, "?>");
     } else if (document.starts_with("<!ENTITY ")) {
       repaired += TakeThrough(document, " ");
-      const std::string_view rest = Trimmed(document);
+      const std::string_view rest =
+          document.substr(std::min(document.find_first_not_of(Blanks), document.size()));
       declared.insert(rest.substr(0, rest.find_first_of(Blanks)));
     } else {
       repaired += StartsMarkup(document) ? "<" : "&lt;";
