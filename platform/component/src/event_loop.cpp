@@ -4,6 +4,7 @@
 
 #include <deque>
 
+#include "platform/component/owned.h"
 #include "platform/component/ref.h"
 #include "platform/component/src/lifetime.h"
 
@@ -51,6 +52,8 @@ void Call(void* handle, Arguments... arguments) {
   uv_stop(&TheLoop().uv);
 }
 
+void StopTimer(LoopTimer* timer) { timer->Stop(); }
+
 }  // namespace
 
 void StartEventLoop() { is_main_thread = true; }
@@ -86,11 +89,14 @@ void RunUntilIdle() {
 }
 
 bool RunUntil(const std::function<bool()>& done, std::optional<std::chrono::milliseconds> limit) {
-  bool expired = false;
-  LoopTimer deadline([&] { expired = true; });
-  if (limit) deadline.Start(*limit);
+  // One timer serves every call: closing one would keep the next call's first turn from sleeping.
+  static bool expired = false;
+  static auto* const deadline = new LoopTimer([] { expired = true; });
+  expired = false;
+  if (limit) deadline->Start(*limit);
 
   Loop& loop = TheLoop();
+  const Owned<LoopTimer, StopTimer> stop_on_return(deadline);
   while (!done()) {
     if (expired) return false;
     if (!loop.posted.empty()) {

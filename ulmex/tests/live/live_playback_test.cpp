@@ -111,10 +111,7 @@ TEST_F(P2PLivePlayer, PlaysAFileThatSpansMoreThanItsQueueMay) {
                          .channels = 1,
                          .ffmpeg_options = {"-af", "volume=0"}});
   Serve(Pack(clip));
-  Create();
-  const Ref<IValueBag> parameters = MakeBag({{u"stream_id", StreamId}, {u"sample_format", "int16"}});
-  ASSERT_OK(node_.InsertOwnNode(Query<IMediaNode>(player_), graph_, parameters));
-  ASSERT_OK(links_[0].Connect(node_, MakeBag({{u"name", "aout"}}), speaker_, nullptr));
+  Add(MakeBag({{u"stream_id", StreamId}, {u"sample_format", "int16"}}));
   Start();
   // Nobody pulls yet, so a player that read on would overflow.
   RunUntilIdle();

@@ -46,6 +46,14 @@ TEST_F(EventLoopTest, WaitingEndsAtItsLimitOrWhenNothingCouldEndIt) {
   EXPECT_TRUE(RunUntil([&] { return log_ == "d"; }));
 }
 
+TEST_F(EventLoopTest, SleepsInItsFirstTurnEvenRightAfterAnotherRun) {
+  RunUntilIdle();
+  RunUntil([] { return true; }, 1min);
+  const auto timer = StartTimer('t', 20, TimerType::OneShot);
+  RunUntil([turns = 0]() mutable { return turns++ > 0; }, 1min);
+  EXPECT_EQ(log_, "t");
+}
+
 TEST_F(EventLoopTest, TimersRepeatUntilCancelledOrReleased) {
   const auto once = StartTimer('o', 0, TimerType::OneShot);
   const auto repeating = StartTimer('r', 0, TimerType::RepeatingSlack);
