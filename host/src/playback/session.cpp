@@ -33,12 +33,6 @@ bool DisplayIsNamed() {
                              });
 }
 
-// Runs the event loop until something has happened, or for the time given.
-void WaitForEvent(milliseconds limit) {
-  if (limit <= 0ms) return RunOneTurn();
-  RunUntil([turned = false]() mutable { return std::exchange(turned, true); }, limit);
-}
-
 }  // namespace
 
 // The session as the components see it. They call only while it runs or builds.
@@ -120,6 +114,7 @@ Ref<IValueBag> Session::AudioParameters() const {
 
 void Session::Announce(std::string_view line) {
   if (ended_) return;
+  has_news_ = true;
   // A stream's own text must not start another line, nor command the terminal.
   std::string printable(line);
   std::ranges::replace_if(
@@ -139,10 +134,7 @@ void Session::Fail(const Failure& failure) {
 Viewing Session::Run(Source& source) {
   source_ = &source;
   while (!ended_) {
-    Attempt([this] {
-      const milliseconds rest = Step();
-      if (!ended_) WaitForEvent(rest);
-    });
+    Attempt([this] { Rest(Step()); });
   }
   source_ = nullptr;
 
@@ -177,6 +169,13 @@ milliseconds Session::Step() {
   return 0ms;
 }
 
+// Runs the event loop for that long, and for one turn at least, unless there is news.
+void Session::Rest(milliseconds time) {
+  has_news_ = false;
+  if (time <= 0ms) return RunOneTurn();
+  RunUntil([this] { return ended_ || has_news_; }, time);
+}
+
 void Session::Output(std::string_view samples, uint64_t stretch_start) {
   if (bytes_in_stretch_ == 0) viewing_.stretches.emplace_back();
   bytes_in_stretch_ += samples.size();
@@ -197,6 +196,7 @@ void Session::Show(const ScreenPicture& picture) {
 
 void Session::OnKey(Key key) {
   if (!source_) return;
+  has_news_ = true;
   if (key == Key::Q) End(Ending::Quit);
   if (key == Key::Space) {
     paused_ = !paused_;

@@ -46,6 +46,7 @@ class Session {
 
   void OpenDesktop();
   std::chrono::milliseconds Step();
+  void Rest(std::chrono::milliseconds time);
   void Output(std::string_view samples, uint64_t stretch_start);
   void Show(const ScreenPicture& picture);
   void OnKey(Key key);
@@ -68,6 +69,7 @@ class Session {
   Source* source_ = nullptr;  // While it runs.
   bool paused_ = false;
   bool ended_ = false;
+  bool has_news_ = false;  // A key or a listener has spoken, so there may be audio now.
   uint64_t bytes_pulled_ = 0;
   uint64_t bytes_in_stretch_ = 0;  // 0 until the last of the viewing's stretches is under way.
   Viewing viewing_;

@@ -129,10 +129,13 @@ TEST_F(PlayCommand, AStationPlaysUntilItsStreamBreaksOff) {
 TEST_F(PlayCommand, WithoutADisplayItPlaysHeadlessAndASignalLeavesWholeFiles) {
   const Words command = Command(Live(test::Clip().PackLive(test::LiveCoding::Escaped)));
   const std::string nalto = InstallFolder() / "bin/nalto";
+  // With a display named, SDL would try to start a message bus for it.
+  const std::string no_bus = "DBUS_SESSION_BUS_ADDRESS=disabled:";
   for (const char* display : {"DISPLAY=", "DISPLAY=:4999"}) {
     std::filesystem::remove(folder_ / "video-out");
-    test::Program program(Words{"env", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", display, nalto} +
-                          Words(command.begin() + 1, command.end()));
+    test::Program program(
+        Words{"env", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER", no_bus, display, nalto} +
+        Words(command.begin() + 1, command.end()));
     ASSERT_TRUE(
         test::WaitFor([&] { return exists(folder_ / "video-out") && file_size(folder_ / "video-out") > 0; }));
     const ProgramOutput output = program.Kill(SIGTERM);

@@ -22,6 +22,7 @@ class ScriptedSource final : public Source {
  public:
   std::string PullAudio() override {
     EXPECT_FALSE(paused_);
+    ++pull_count;
     if (granted_ms == 0) return "";
     granted_ms -= 10;
     if (granted_ms == 0 && next_key_ < keys.size()) Press(keys[next_key_++]);
@@ -47,6 +48,7 @@ class ScriptedSource final : public Source {
   }
 
   uint64_t granted_ms = 0;
+  int pull_count = 0;
   std::vector<SDL_Keycode> keys;
   std::vector<std::string> log;
 
@@ -115,6 +117,15 @@ TEST_F(PlaybackSession, WhatWasPlayedBeforeAFailureStillCounts) {
   EXPECT_THAT([&] { viewing.ThrowIfFailed(); }, testing::ThrowsMessage<Failure>(HasSubstr("/dev/full")));
   EXPECT_THAT(viewing.stretches,
               ElementsAre(testing::FieldsAre(5000, testing::AllOf(testing::Gt(5000), testing::Lt(6000)))));
+}
+
+TEST_F(PlaybackSession, SleepsWhileThereIsNoAudio) {
+  options_.playback = {.headless = true, .unpaced = true};
+  Session session(runtime_, options_);
+  LoopTimer end([&] { session.End(Ending::Finished); });
+  end.Start(std::chrono::milliseconds(50));
+  session.Run(source_);
+  EXPECT_LT(source_.pull_count, 50);
 }
 
 TEST_F(PlaybackSession, ASignalEndsItLikeTheKey) {
