@@ -29,8 +29,9 @@ std::string MakeFeed(int items) {
   return feed + "</channel></rss>\n";
 }
 
-Contestant Nalto(const std::string& name, const std::string& url, const path& profile) {
-  return {name, {"nalto", "load", url, "--profile", profile}, [profile] { remove_all(profile); }};
+Contestant Nalto(const std::string& name, const std::string& command, const std::string& url,
+                 const path& profile) {
+  return {name, {"nalto", command, url, "--profile", profile}, [profile] { remove_all(profile); }};
 }
 
 Contestant Newsboat(const std::string& url, const path& home) {
@@ -48,14 +49,18 @@ void Feed(const path& folder) {
   server.Serve("/feed", {.body = MakeFeed(Items)});
   server.Serve("/long", {.body = MakeFeed(4 * Items)});
 
-  const std::string longer = "nalto, 4 times the items";
+  const std::string longer = "nalto load, 4 times the items";
   const auto costs = Measure({Newsboat(server.Url("/feed"), folder / "newsboat"),
-                              Nalto("nalto", server.Url("/feed"), folder / "profile"),
-                              Nalto(longer, server.Url("/long"), folder / "profile")});
-  const Cost& nalto = costs.at("nalto");
-  Goal("nalto / newsboat, wall time", nalto.wall_seconds / costs.at("newsboat").wall_seconds, 0.8);
-  Goal("nalto, peak MiB", nalto.peak_mib, 100);
-  Goal(longer + " / nalto, wall time", costs.at(longer).wall_seconds / nalto.wall_seconds, 5);
+                              Nalto("nalto load", "load", server.Url("/feed"), folder / "profile"),
+                              Nalto("nalto open", "open", server.Url("/feed"), folder / "profile"),
+                              Nalto(longer, "load", server.Url("/long"), folder / "profile")});
+  // An opened feed comes in with the catalogue service and the feed service running from the start.
+  for (const std::string name : {"nalto load", "nalto open"}) {
+    Goal(name + " / newsboat, wall time", costs.at(name).wall_seconds / costs.at("newsboat").wall_seconds,
+         0.8);
+    Goal(name + ", peak MiB", costs.at(name).peak_mib, 100);
+  }
+  Goal(longer + " / once, wall time", costs.at(longer).wall_seconds / costs.at("nalto load").wall_seconds, 5);
 }
 
 const Benchmark feed("feed", Feed);

@@ -75,10 +75,11 @@ TEST_F(Updates, ADelayBeyond32BitsDoesNotFireEarly) {
   Sql("UPDATE channel_localdata SET NextUpdate = " + std::to_string(Now() + 50 * 86'400'000'000));
   Start();
   time_->Advance(49 * 24h);
-  EXPECT_EQ(MinutesToStoredUpdate(), 24 * 60 - 1);
-  Serve("a.xml", ChannelDocument(""));
-  EXPECT_EQ(UpdateNow("urn:tv:a"), "update-nop 0") << "no update may be running";
-  EXPECT_EQ(Requests().size(), 1u);
+  // Loads run in order, so an update that had begun would come before this one.
+  Open(Url("later"));
+  EXPECT_THAT(Requests(), ElementsAre("later"));
+  time_->Advance(24h);
+  EXPECT_TRUE(test::WaitFor([&] { return Requests().back() == "a.xml"; }));
 }
 
 TEST_F(Updates, AFailedWriteOfTheNextUpdateIsAnsweredAndTheTimerStillRuns) {
