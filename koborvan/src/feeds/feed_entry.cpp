@@ -148,7 +148,7 @@ int32_t OrvanFeedEntry::Progress() const {
 }
 
 Ref<OrvanFeedEntry> OrvanFeedEntry::RunningDownload() const {
-  const Ref<OrvanFeedEntry> held = service_->HeldDownload(row_.id);
+  OrvanFeedEntry* const held = service_->HeldDownload(row_.id);
   return held && held->state_ == DownloadRunning ? held : nullptr;
 }
 

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/client/rdf/rdf_free_guard.h"
+#include "platform/component/ref.h"
 
 namespace nalto::koborvan {
 

@@ -85,7 +85,7 @@ class OrvanService final : public Implements<IOrvanService, nsIObserver, IOrvanC
   // While an entry is held, it is the object that LoadEntryObject gives for its ID.
   void HoldDownload(std::string_view id, OrvanFeedEntry* entry);
   void ReleaseDownload(std::string_view id);
-  Ref<OrvanFeedEntry> HeldDownload(std::string_view id) const;
+  OrvanFeedEntry* HeldDownload(std::string_view id) const;
   void OnDownloadRemoved(std::string_view id);
 
  private:

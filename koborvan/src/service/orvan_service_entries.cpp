@@ -10,14 +10,15 @@ namespace nalto::koborvan {
 namespace {
 
 template <class Entry>
-Ref<IOrvanEntry> Loaded(const Ref<Entry>& entry, const Database& database, std::string_view id) {
-  return Succeeded(entry->Load(database, id)) ? entry.get() : nullptr;
+Ref<IOrvanEntry> Loaded(Ref<Entry> entry, const Database& database, std::string_view id) {
+  if (Failed(entry->Load(database, id))) return nullptr;
+  return entry;
 }
 
 }  // namespace
 
 Ref<IOrvanEntry> OrvanService::LoadEntryObject(std::string_view id) {
-  if (const Ref<OrvanFeedEntry> held = HeldDownload(id)) return Loaded(held, database_, id);
+  if (OrvanFeedEntry* held = HeldDownload(id)) return Loaded(Ref(held), database_, id);
   int32_t type = EntryTypeCatalogue;
   if (Failed(database_.Select("SELECT Type FROM entry WHERE ID = ?1", id).First(type))) return nullptr;
   switch (type) {
@@ -39,9 +40,9 @@ void OrvanService::ReleaseDownload(std::string_view id) {
   const auto released = downloads_.extract(std::string(id));
 }
 
-Ref<OrvanFeedEntry> OrvanService::HeldDownload(std::string_view id) const {
+OrvanFeedEntry* OrvanService::HeldDownload(std::string_view id) const {
   const auto found = downloads_.find(id);
-  return found == downloads_.end() ? nullptr : found->second;
+  return found == downloads_.end() ? nullptr : found->second.get();
 }
 
 Result OrvanService::GetEntry(std::string_view id_or_urn, IOrvanEntry** entry) {

@@ -1,10 +1,10 @@
-// The owner of one of the RDF store's handles, which gives it back to the store when it ends.
+// The owner of one of the RDF store's handles, which gives it back to the store when it ends. The store must
+// outlive it.
 #pragma once
 
 #include <utility>
 
 #include "platform/client/rdf/rdf_store.h"
-#include "platform/component/ref.h"
 
 namespace nalto {
 
@@ -26,11 +26,11 @@ class RdfFreeGuard {
   }
 
   void Reset() {
-    if (handle_) (*store_.*Free)(std::exchange(handle_, nullptr));
+    if (handle_) (store_->*Free)(std::exchange(handle_, nullptr));
   }
 
  private:
-  Ref<IRdfStore> store_;
+  IRdfStore* store_ = nullptr;
   Handle* handle_ = nullptr;
 };
 
