@@ -1,9 +1,10 @@
 // The stored and the live player, unpaced, on a minute of 720p25 H.264 at 2.5 Mbit/s with AAC. Everybody
 // decodes on one thread and converts to 32-bit RGB.
 #include <algorithm>
+#include <iterator>
+#include <sstream>
 
 #include "bench/harness/harness.h"
-#include "platform/testing/clip.h"
 
 namespace nalto::bench {
 namespace {
@@ -15,28 +16,30 @@ constexpr int Seconds = 60;
 // The longer programme repeats the clip this often.
 constexpr int Repeats = 4;
 
-test::Clip MakeClip() {
-  return test::Clip({.seconds = Seconds,
-                     .width = 1280,
-                     .height = 720,
-                     .seek_point_interval = 50,
-                     .ffmpeg_options = {"-b:v", "2500k", "-threads", "0"}});
+// Equal runs differ by most of a mebibyte in the pages of the libraries that they touch.
+constexpr double MemoryJitterMib = 2;
+
+// A command from fixed words, with FILE standing for the file.
+Command CommandFor(const path& file, const std::string& words) {
+  std::istringstream stream(words);
+  Command command(std::istream_iterator<std::string>(stream), {});
+  for (std::string& word : command) {
+    if (word.ends_with("FILE")) word.replace(word.rfind("FILE"), std::string::npos, file);
+  }
+  return command;
 }
 
-Command GStreamer(const path& file) {
-  return {"gst-launch-1.0", "-q", "filesrc", "location=" + file.string(), "!", "qtdemux", "name=file",
-          // The video branch.
-          "file.video_0", "!", "queue", "!", "avdec_h264", "max-threads=1", "!", "videoconvert", "!",
-          "video/x-raw,format=BGRA", "!", "fakesink",
-          // The audio branch.
-          "file.audio_0", "!", "queue", "!", "avdec_aac", "!", "audioconvert", "!",
-          "audio/x-raw,format=S16LE", "!", "fakesink"};
-}
+const std::string MakeClip = "ffmpeg -f lavfi -i testsrc2=s=1280x720:r=25 -f lavfi -i sine=r=48000 -t " +
+                             std::to_string(Seconds) + " -c:v libx264 -b:v 2500k -g 50 -c:a aac -ac 2 FILE";
 
-Command Ffmpeg(const path& file) {
-  return {"ffmpeg", "-v",   "error", "-filter_threads", "1", "-threads", "1", "-i", file, "-pix_fmt", "bgra",
-          "-f",     "null", "-"};
-}
+// Like a player, it hands over what it has decoded. With "-f null" it would be the bare loop over again.
+const std::string Ffmpeg =
+    "ffmpeg -y -threads 1 -i FILE -pix_fmt bgra -f rawvideo /dev/null -f s16le /dev/null";
+
+const std::string GStreamer =
+    "gst-launch-1.0 -q filesrc location=FILE ! qtdemux name=file "
+    "file.video_0 ! queue ! avdec_h264 max-threads=1 ! videoconvert ! video/x-raw,format=BGRA ! fakesink "
+    "file.audio_0 ! queue ! avdec_aac ! audioconvert ! audio/x-raw,format=S16LE ! fakesink";
 
 Command StoredPlayer(const path& file, const path& store) {
   const Command streams = {"--store", store,      "--video",  "urn:tv:v",
@@ -57,12 +60,16 @@ Command LivePlayer(const path& file, const path& store) {
 }
 
 void Playback(const path& folder) {
-  const test::Clip clip = MakeClip();
-  const auto costs = Measure({{"bare loop", {"bare-loop", clip.file()}},
-                              {"ffmpeg", Ffmpeg(clip.file())},
-                              {"GStreamer", GStreamer(clip.file())},
-                              {"stored player", StoredPlayer(clip.file(), folder)},
-                              {"live player", LivePlayer(clip.file(), folder)}});
+  const path clip = folder / "clip.mp4";
+  Run(CommandFor(clip, MakeClip));
+  // Its first run of all takes stock of its plug-ins.
+  Run({"gst-launch-1.0", "fakesrc", "num-buffers=1", "!", "fakesink"});
+
+  const auto costs = MeasureInSlices({{"bare loop", {"bare-loop", clip}},
+                                      {"ffmpeg", CommandFor(clip, Ffmpeg)},
+                                      {"GStreamer", CommandFor(clip, GStreamer)},
+                                      {"stored player", StoredPlayer(clip, folder)},
+                                      {"live player", LivePlayer(clip, folder)}});
   const double faster_peer = std::min(costs.at("ffmpeg").cpu_seconds, costs.at("GStreamer").cpu_seconds);
   for (const std::string player : {"stored player", "live player"}) {
     const double seconds = costs.at(player).cpu_seconds;
@@ -73,10 +80,10 @@ void Playback(const path& folder) {
   Goal("stored player, peak MiB", peak_mib, 75);
 
   const path long_file = folder / "long.mp4";
-  test::RunFfmpeg({"-stream_loop", std::to_string(Repeats - 1), "-i", clip.file(), "-c", "copy", long_file});
+  Run({"ffmpeg", "-stream_loop", std::to_string(Repeats - 1), "-i", clip, "-c", "copy", long_file});
   const std::string longer = "stored player, " + std::to_string(Repeats) + " times as long";
   const Cost long_cost = Measure({{longer, StoredPlayer(long_file, folder)}}, 1).at(longer);
-  Goal(longer + ", growth in MiB", long_cost.peak_mib - peak_mib, 1);
+  Goal(longer + ", growth in MiB", long_cost.peak_mib - peak_mib, MemoryJitterMib);
 }
 
 const Benchmark playback("playback", Playback);

@@ -1,12 +1,16 @@
 #include "bench/harness/harness.h"
 
 #include <malloc.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <list>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/testing/program.h"
 
@@ -20,14 +24,20 @@ std::map<std::string, Benchmark::Body>& Registry() {
   return registry;
 }
 
-test::ProgramOutput RunChecked(const Command& command) {
-  test::ProgramOutput output = test::RunProgram(command);
+test::ProgramOutput WaitForSuccess(test::Program& program, const Command& command) {
+  test::ProgramOutput output = program.Wait();
   if (output.status != 0) throw std::runtime_error(command[0] + " failed: " + output.err);
   return output;
 }
 
-// A child's peak memory starts out as its parent's.
-void ForgetOwnPeakMemory() {
+test::ProgramOutput RunChecked(const Command& command) {
+  test::Program program(command);
+  return WaitForSuccess(program, command);
+}
+
+void Prepare(const Contestant& contestant) {
+  if (contestant.prepare) contestant.prepare();
+  // A child's peak memory starts out as its parent's, so that is made small and then forgotten.
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
 }
@@ -36,14 +46,54 @@ double Seconds(timeval time) {
   return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
+Cost CostOf(const rusage& usage, double wall_seconds) {
+  return {Seconds(usage.ru_utime) + Seconds(usage.ru_stime), wall_seconds,
+          static_cast<double>(usage.ru_maxrss) / 1024};
+}
+
 Cost MeasureOnce(const Contestant& contestant) {
-  if (contestant.prepare) contestant.prepare();
-  ForgetOwnPeakMemory();
+  Prepare(contestant);
   const auto start = std::chrono::steady_clock::now();
   const rusage usage = RunChecked(contestant.command).usage;
-  const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - start;
-  return {Seconds(usage.ru_utime) + Seconds(usage.ru_stime), wall.count(),
-          static_cast<double>(usage.ru_maxrss) / 1024};
+  return CostOf(usage, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+}
+
+// A program that stands still except during its slices.
+class SlicedRun {
+ public:
+  explicit SlicedRun(const Contestant& contestant) : contestant_(contestant), program_(contestant.command) {
+    kill(program_.pid(), SIGSTOP);
+  }
+
+  // False once the program has ended and its cost is known.
+  bool RunSlice(std::map<std::string, Cost>& costs) {
+    kill(program_.pid(), SIGCONT);
+    std::this_thread::sleep_for(Slice);
+    kill(program_.pid(), SIGSTOP);
+    wall_ += Slice;
+
+    siginfo_t change{};
+    waitid(P_PID, program_.pid(), &change, WSTOPPED | WEXITED | WNOWAIT);
+    if (change.si_code == CLD_STOPPED) return true;
+    costs[contestant_.name] = CostOf(WaitForSuccess(program_, contestant_.command).usage, wall_.count());
+    return false;
+  }
+
+ private:
+  static constexpr std::chrono::milliseconds Slice{50};
+
+  const Contestant& contestant_;
+  test::Program program_;
+  std::chrono::duration<double> wall_{};
+};
+
+void PrintTable(const std::vector<Contestant>& contestants, const std::map<std::string, Cost>& costs) {
+  std::printf("  %-56s %9s %9s %9s\n", "", "CPU s", "wall s", "peak MiB");
+  for (const Contestant& contestant : contestants) {
+    const Cost& cost = costs.at(contestant.name);
+    std::printf("  %-56s %9.3f %9.3f %9.1f\n", contestant.name.c_str(), cost.cpu_seconds, cost.wall_seconds,
+                cost.peak_mib);
+  }
 }
 
 void RunBenchmark(const std::string& name, Benchmark::Body body) try {
@@ -72,13 +122,19 @@ std::map<std::string, Cost> Measure(const std::vector<Contestant>& contestants, 
               std::max(kept.peak_mib, cost.peak_mib)};
     }
   }
+  PrintTable(contestants, costs);
+  return costs;
+}
 
-  std::printf("  %-56s %9s %9s %9s\n", "", "CPU s", "wall s", "peak MiB");
+std::map<std::string, Cost> MeasureInSlices(const std::vector<Contestant>& contestants) {
+  std::list<SlicedRun> runs;
   for (const Contestant& contestant : contestants) {
-    const Cost& cost = costs[contestant.name];
-    std::printf("  %-56s %9.3f %9.3f %9.1f\n", contestant.name.c_str(), cost.cpu_seconds, cost.wall_seconds,
-                cost.peak_mib);
+    Prepare(contestant);
+    runs.emplace_back(contestant);
   }
+  std::map<std::string, Cost> costs;
+  while (!runs.empty()) runs.remove_if([&](SlicedRun& run) { return !run.RunSlice(costs); });
+  PrintTable(contestants, costs);
   return costs;
 }
 

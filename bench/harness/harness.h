@@ -40,6 +40,11 @@ struct Cost {
 // shortest times and highest memory, by name.
 std::map<std::string, Cost> Measure(const std::vector<Contestant>& contestants, int rounds = 3);
 
+// For runs of seconds that only compute. A shared machine's speed can change by half within such a run, so
+// here each contestant runs once, alone but in short slices between the others', and all meet the same
+// conditions.
+std::map<std::string, Cost> MeasureInSlices(const std::vector<Contestant>& contestants);
+
 // Prints a figure, usually a ratio, beside the most that it may be.
 void Goal(std::string_view figure, double value, double at_most);
 

@@ -26,6 +26,8 @@ class Program {
   explicit Program(std::vector<std::string> command);
   ~Program();
 
+  pid_t pid() const { return pid_; }
+
   ProgramOutput Wait();
   ProgramOutput Kill(int signal = SIGKILL);
 

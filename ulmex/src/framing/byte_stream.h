@@ -34,6 +34,10 @@ class ByteStream {
   // short.
   virtual StreamResult read(uint8_t* buffer, uint32_t& length) = 0;
 
+  // A short cut for readers that look for a byte: delivers up to `limit` bytes that come before the next
+  // `stop`, and gives their number. A stream may deliver fewer than it has, or none.
+  virtual uint32_t readBefore(uint8_t /*stop*/, uint8_t* /*buffer*/, uint32_t /*limit*/) { return 0; }
+
   // One write of the text's bytes, whatever they are.
   StreamResult writeText(std::string_view text) {
     if (text.size() > UINT32_MAX) return StreamError;

@@ -6,8 +6,7 @@
 
 namespace nalto::ulmex {
 
-// Inline, because every byte of a live stream passes through it.
-inline StreamResult EscStreamReader::decodeByte(uint8_t& value) {
+StreamResult EscStreamReader::decodeByte(uint8_t& value) {
   const std::string_view pattern = coding_.pattern;
   bool examine_current = false;
   if (replayed_ > 0) {
@@ -48,7 +47,7 @@ inline StreamResult EscStreamReader::decodeByte(uint8_t& value) {
 }
 
 // The bytes held back and the current one have turned out to be data: delivers the first of them.
-inline StreamResult EscStreamReader::ReleaseHeldBytes(uint8_t& value) {
+StreamResult EscStreamReader::ReleaseHeldBytes(uint8_t& value) {
   value = matched_ == 0 ? current_ : coding_.pattern[replayed_++];
   return StreamOk;
 }
@@ -61,7 +60,11 @@ StreamResult EscStreamReader::readByte(uint8_t& value) {
 StreamResult EscStreamReader::read(uint8_t* buffer, uint32_t& length) {
   const uint32_t wanted = std::exchange(length, 0);
   TRY(skipToBoundary());
-  for (; length < wanted; ++length) TRY(decodeByte(buffer[length]));
+  for (; length < wanted; ++length) {
+    // Nearly all bytes stand for themselves, and move in runs.
+    if (matched_ == 0) length += source_.readBefore(coding_.pattern[0], buffer + length, wanted - length - 1);
+    TRY(decodeByte(buffer[length]));
+  }
   return StreamOk;
 }
 

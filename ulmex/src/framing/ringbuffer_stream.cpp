@@ -1,6 +1,7 @@
 #include "ulmex/src/framing/ringbuffer_stream.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <utility>
 
@@ -48,6 +49,15 @@ StreamResult RingbufferStream::read(uint8_t* buffer, uint32_t& length) {
   std::copy_n(buffer_.get(), length - before_wrap, buffer + before_wrap);
   read_ = Advance(read_, length);
   return length == wanted ? StreamOk : StreamWouldBlock;
+}
+
+uint32_t RingbufferStream::readBefore(uint8_t stop, uint8_t* buffer, uint32_t limit) {
+  uint32_t length = std::min({limit, available(), capacity_ - read_});
+  if (length == 0) return 0;
+  const uint8_t* const next = buffer_.get() + read_;
+  if (const void* found = std::memchr(next, stop, length)) length = static_cast<const uint8_t*>(found) - next;
+  read(buffer, length);
+  return length;
 }
 
 StreamResult RingbufferStream::reset() {

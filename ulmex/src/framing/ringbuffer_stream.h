@@ -25,6 +25,7 @@ class RingbufferStream final : public ByteStream {
 
   StreamResult readByte(uint8_t& value) override;
   StreamResult read(uint8_t* buffer, uint32_t& length) override;
+  uint32_t readBefore(uint8_t stop, uint8_t* buffer, uint32_t limit) override;
 
   // Empties the stream, unless it is locked.
   StreamResult reset();

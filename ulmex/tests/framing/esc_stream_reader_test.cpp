@@ -1,6 +1,7 @@
 #include "ulmex/src/framing/esc_stream_reader.h"
 
 #include "platform/testing/runtime_test.h"
+#include "ulmex/src/framing/ringbuffer_stream.h"
 #include "ulmex/tests/framing/string_stream.h"
 
 namespace nalto::ulmex {
@@ -28,6 +29,17 @@ void ExpectWhereverSplit(const Case& expected, bool resync, StreamResult at_end 
     }
     EXPECT_EQ(plain, expected.plain) << expected.coded << " split at " << split;
     EXPECT_EQ(result, expected.result) << expected.coded << " split at " << split;
+  }
+}
+
+TEST(EscStreamReader, TakesRunsOutOfARingBufferWhereverItWrapsAndHoweverMuchIsAskedFor) {
+  RingbufferStream ring(23, 23);
+  EscStreamReader reader(ring, LiveEscapeCoding);
+  for (uint32_t round = 0; round < 23 * 5; ++round) {
+    ASSERT_EQ(ring.writeText("xyzafafroxyafriaxyz"), StreamOk);
+    std::string plain;
+    while (ReadInto(plain, reader, 1 + round % 5 * 3) == StreamOk) continue;
+    ASSERT_EQ(plain, "xyzafafrxyaxyz") << round;
   }
 }
 
