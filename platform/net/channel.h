@@ -16,8 +16,8 @@ struct nsIRequest : nsISupports {
   // Ok until the request fails or is cancelled; then the first such failure.
   virtual Result GetStatus(Result* status) = 0;
 
-  // The status must be a failure. No more data is delivered, and the listener hears the end, with this status,
-  // on a later turn of the loop. A request that has ended stays as it is.
+  // The status must be a failure. No more data is delivered, and the listener hears the end, with this
+  // status, on a later turn of the loop. A request that has ended stays as it is.
   virtual Result Cancel(Result status) = 0;
 };
 

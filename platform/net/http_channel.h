@@ -19,8 +19,8 @@ inline constexpr std::string_view NetworkTimeoutPreference = "network.timeout";
 struct nsIHttpChannel : nsIChannel {
   static constexpr InterfaceId<nsIHttpChannel, nsIChannel> Iid{"9277FE09-F0CC-4CD9-BBCE-581DD94B0260"};
 
-  // Replaces the header; InvalidArgument if name or value could start another line. With an "If-None-Match" of
-  // the caller's own the cache is not asked, and a 304 comes through as it is, without a body.
+  // Replaces the header; InvalidArgument if name or value could start another line. With an "If-None-Match"
+  // of the caller's own the cache is not asked, and a 304 comes through as it is, without a body.
   virtual Result SetRequestHeader(std::string_view name, std::string_view value) = 0;
 
   // Replaces the media type in the response's "Content-Type", keeping its parameters.

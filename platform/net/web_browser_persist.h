@@ -30,9 +30,10 @@ inline constexpr std::string_view WebBrowserPersistContractId =
     PLATFORM_CONTRACT("embedding/browser/nsWebBrowserPersist;1");
 
 enum PersistFlags : uint32_t {
-  PERSIST_FLAGS_REPLACE_EXISTING_FILES = 0x20,  // The whole content may take the place of what the file holds.
-  PERSIST_FLAGS_CLEANUP_ON_FAILURE = 0x2000,    // A failure leaves no empty file; a partial one stays.
-  PERSIST_FLAGS_APPEND_TO_FILE = 0x8000,        // A resumed channel's content continues the file.
+  PERSIST_FLAGS_REPLACE_EXISTING_FILES =
+      0x20,                                   // The whole content may take the place of what the file holds.
+  PERSIST_FLAGS_CLEANUP_ON_FAILURE = 0x2000,  // A failure leaves no empty file; a partial one stays.
+  PERSIST_FLAGS_APPEND_TO_FILE = 0x8000,      // A resumed channel's content continues the file.
 };
 
 // Makes one download. The file is not touched until the server has answered with the content: any other
