@@ -1,4 +1,4 @@
-// Turns decoded pictures into rows of B, G, R, A bytes, by the colour matrix and range that each picture
+// Turns decoded pictures into rows of 32-bit pixels, by the colour matrix and range that each picture
 // names. Pictures may differ in size and format from one to the next.
 #pragma once
 
@@ -10,12 +10,15 @@ struct AVFrame;
 
 namespace nalto {
 
+enum class ByteOrder { Bgra, Rgba, Argb };
+
 // Where a picture is written. Nothing is touched outside the `width` pixels of each row.
 struct RgbSurface {
   uint8_t* top_row;
   ptrdiff_t stride;  // Negative when the rows run from the bottom up.
   uint32_t width;
   uint32_t height;
+  ByteOrder order = ByteOrder::Bgra;
 };
 
 class ColorConverter {

@@ -46,6 +46,11 @@ enum class Result : uint32_t {
   NetInterrupted = 0x804B0047,
   UntrustedServer = 0x804B0050,
   HttpError = 0x804B0051,
+
+  TypeNotAccepted = 0x8004022A,
+  UnknownMediaFormat = 0x80040240,
+  NothingToRender = 0x80040218,
+  NoMoreSamples = 0xC00D0BBF,
 };
 
 constexpr bool Failed(Result result) { return (static_cast<uint32_t>(result) >> 31) != 0; }

@@ -21,6 +21,10 @@ bool HoldsWholeBlocks(const RgbSurface& surface) {
          reinterpret_cast<uintptr_t>(surface.top_row) % BlockAlignment == 0;
 }
 
+AVPixelFormat PixelFormatOf(ByteOrder order) {
+  return order == ByteOrder::Bgra ? AV_PIX_FMT_BGRA : order == ByteOrder::Rgba ? AV_PIX_FMT_RGBA : AV_PIX_FMT_ARGB;
+}
+
 // Everything that a scaler is set up for.
 struct Formats {
   Formats(const AVFrame& picture, const RgbSurface& surface)
@@ -30,7 +34,8 @@ struct Formats {
         picture_width(picture.width),
         picture_height(picture.height),
         width(static_cast<int>(surface.width)),
-        height(static_cast<int>(surface.height)) {}
+        height(static_cast<int>(surface.height)),
+ order(surface.order) {}
 
   bool operator==(const Formats&) const = default;
 
@@ -39,11 +44,12 @@ struct Formats {
   AVColorRange range;
   int picture_width, picture_height;
   int width, height;
+  ByteOrder order;
 };
 
 libav::Scaler MakeScaler(const Formats& formats) {
   libav::Scaler scaler(sws_getContext(formats.picture_width, formats.picture_height, formats.pixel_format,
-                                      formats.width, formats.height, AV_PIX_FMT_BGRA, SWS_BICUBIC, nullptr,
+                                      formats.width, formats.height, PixelFormatOf(formats.order), SWS_BICUBIC, nullptr,
                                       nullptr, nullptr));
   int *from_matrix, *to_matrix, from_full_range, to_full_range, brightness, contrast, saturation;
   if (scaler && sws_getColorspaceDetails(scaler.get(), &from_matrix, &from_full_range, &to_matrix,

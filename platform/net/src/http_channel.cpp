@@ -22,30 +22,6 @@ std::chrono::milliseconds ConfiguredTimeout() {
   return std::chrono::milliseconds(milliseconds > 0 ? milliseconds : DefaultTimeoutMs);
 }
 
-Result Translate(CURLcode code) {
-  switch (code) {
-    case CURLE_OK:
-      return Result::Ok;
-    case CURLE_URL_MALFORMAT:
-      return Result::MalformedUri;
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-      return Result::UnknownHost;
-    case CURLE_COULDNT_CONNECT:
-      return Result::ConnectionRefused;
-    case CURLE_OPERATION_TIMEDOUT:
-      return Result::NetTimeout;
-    case CURLE_PEER_FAILED_VERIFICATION:
-    case CURLE_SSL_CACERT_BADFILE:
-    case CURLE_SSL_CONNECT_ERROR:
-      return Result::UntrustedServer;
-    case CURLE_OUT_OF_MEMORY:
-      return Result::OutOfMemory;
-    default:
-      return Result::NetInterrupted;
-  }
-}
-
 HttpResponse ReadResponse(CURL* handle) {
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
@@ -126,18 +102,12 @@ void HttpChannel::SendRequest() {
   handle_.reset(curl_easy_init());
   CURL* const handle = handle_.get();
   ListRequestHeaders();
-  curl_easy_setopt(handle, CURLOPT_URL, uri_->spec().c_str());
+  curl::Prepare(handle, uri_->spec());
   curl_easy_setopt(handle, CURLOPT_HTTPHEADER, header_lines_.get());
-  curl_easy_setopt(handle, CURLOPT_USERAGENT, "Nalto/1.0");
   curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, OnBody);
   curl_easy_setopt(handle, CURLOPT_WRITEDATA, this);
   // A download's lengths and ranges must count the bytes of the file itself.
   if (!bypass_cache_ && resume_at_ == 0) curl_easy_setopt(handle, CURLOPT_ACCEPT_ENCODING, "");
-  if (uri_->is_loopback()) curl_easy_setopt(handle, CURLOPT_PROXY, "");
-  if (!Settings().ca_file.empty()) {
-    curl_easy_setopt(handle, CURLOPT_CAINFO, Settings().ca_file.c_str());
-    curl_easy_setopt(handle, CURLOPT_CAPATH, nullptr);
-  }
   watchdog_.Start(timeout_);
   if (const Result added = client_->Add(handle, *this); Failed(added)) Cancel(added);
 }
@@ -172,7 +142,7 @@ void HttpChannel::OnTransferDone(CURLcode code) {
   const Ref<HttpChannel> keep_alive(this);
   if (state_ == State::Requesting && Succeeded(status_) && code == CURLE_OK) BeginResponse();
   if (state_ == State::Repeating) return SendRequest();
-  Fail(Translate(code));
+  Fail(curl::Translate(code));
   if (from_cache_) DeliverCachedBody();
   Finish();
 }

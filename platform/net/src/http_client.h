@@ -1,8 +1,6 @@
 // Drives libcurl's transfers from the event loop. They share its connections and its name cache.
 #pragma once
 
-#include <curl/curl.h>
-
 #include <map>
 #include <set>
 
@@ -11,6 +9,7 @@
 #include "platform/component/observer.h"
 #include "platform/component/owned.h"
 #include "platform/net/channel.h"
+#include "platform/net/curl.h"
 
 namespace nalto {
 

@@ -77,10 +77,6 @@ Result Uri::ParseUrl(const std::string& absolute, const std::string& relative) {
   return spec_.empty() ? Result::MalformedUri : Result::Ok;
 }
 
-bool Uri::is_loopback() const {
-  return host_ == "localhost" || host_.ends_with(".localhost") || host_ == "127.0.0.1" || host_ == "[::1]";
-}
-
 Result Uri::GetLocalPath(std::string& path) const {
   if (scheme_ == "file") return Answer(&path, PercentUnescape(path_));
   if (opaque_ || scheme_ != "chrome") return Result::UnknownProtocol;

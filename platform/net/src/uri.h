@@ -17,7 +17,6 @@ class Uri final : public Implements<nsIFileURL, nsIStandardURL> {
 
   const std::string& spec() const { return spec_; }
   bool is_http() const { return scheme_ == "http" || scheme_ == "https"; }
-  bool is_loopback() const;
 
   // The file that a "file" or "chrome" URL names.
   Result GetLocalPath(std::string& path) const;
