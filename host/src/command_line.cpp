@@ -12,6 +12,7 @@
 #include "host/src/catalogue/search.h"
 #include "host/src/catalogue/update.h"
 #include "host/src/playback/live_source.h"
+#include "host/src/playback/media_source.h"
 #include "host/src/playback/stored_source.h"
 #include "host/src/watch.h"
 
@@ -117,6 +118,14 @@ Arguments& PlayWith(CLI::App& command, Invocation& invocation) {
   return *arguments;
 }
 
+template <class KindOfSource>
+void AddPlayFileCommand(CLI::App& play, Invocation& invocation, const char* name, const char* description) {
+  CLI::App& command = *play.add_subcommand(name, description);
+  command.add_option("FILE", PlayWith<KindOfSource, std::string>(command, invocation))
+      ->type_name("")
+      ->required();
+}
+
 void AddPlayCommands(CLI::App& app, Invocation& invocation) {
   CLI::App& play = *app.add_subcommand("play", "Play a programme, a channel or a file");
   play.require_subcommand(0, 1);
@@ -149,6 +158,12 @@ void AddPlayCommands(CLI::App& app, Invocation& invocation) {
       ->transform(WholeNumber)
       ->check(CLI::Range(1, UINT16_MAX).description(""))
       ->required();
+
+  AddPlayFileCommand<QuicktimeSource>(play, invocation, "quicktime",
+                                      "Play a .mov or .mp4 file that has sound");
+  AddPlayFileCommand<DirectShowSource>(
+      play, invocation, "directshow", "Play a video or audio file of any common format, always in real time");
+  AddPlayFileCommand<AsfSource>(play, invocation, "asf", "Play a .wmv, .wma or .asf file");
 }
 
 }  // namespace

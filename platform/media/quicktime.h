@@ -92,7 +92,11 @@ int32_t GetMovieTrackCount(Movie movie);
 
 // Tracks count from 1, and their times are in the movie's scale.
 
-enum NextTimeFlags : uint32_t { NextTimeMediaSample = 0x1, NextTimeSyncSample = 0x8, NextTimeEdgeOk = 0x4000 };
+enum NextTimeFlags : uint32_t {
+  NextTimeMediaSample = 0x1,
+  NextTimeSyncSample = 0x8,
+  NextTimeEdgeOk = 0x4000
+};
 
 Track GetMovieIndTrack(Movie movie, int32_t index);
 Movie GetTrackMovie(Track track);
@@ -126,7 +130,8 @@ int64_t MediaDecodeTimeToSampleNum(Media media, TimeValue64 decode_time);
 int64_t MediaDisplayTimeToSampleNum(Media media, TimeValue64 display_time);
 
 // Finds the sync sample from which the sample at a decode time can be decoded, backwards only.
-TimeValue64 GetMediaNextInterestingDecodeTime(Media media, uint32_t flags, TimeValue64 decode_time, Fixed rate);
+TimeValue64 GetMediaNextInterestingDecodeTime(Media media, uint32_t flags, TimeValue64 decode_time,
+                                              Fixed rate);
 
 // No other sample depends on this one.
 inline constexpr uint32_t MediaSampleDroppable = 0x08000000;

@@ -19,7 +19,8 @@ inline void Initialize() {
 // Null for a text that is no URL.
 inline Url ParseUrl(const std::string& text) {
   Url url(curl_url());
-  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK) url.reset();
+  if (curl_url_set(url.get(), CURLUPART_URL, text.c_str(), CURLU_NON_SUPPORT_SCHEME) != CURLUE_OK)
+    url.reset();
   return url;
 }
 

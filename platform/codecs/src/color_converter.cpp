@@ -22,7 +22,9 @@ bool HoldsWholeBlocks(const RgbSurface& surface) {
 }
 
 AVPixelFormat PixelFormatOf(ByteOrder order) {
-  return order == ByteOrder::Bgra ? AV_PIX_FMT_BGRA : order == ByteOrder::Rgba ? AV_PIX_FMT_RGBA : AV_PIX_FMT_ARGB;
+  return order == ByteOrder::Bgra   ? AV_PIX_FMT_BGRA
+         : order == ByteOrder::Rgba ? AV_PIX_FMT_RGBA
+                                    : AV_PIX_FMT_ARGB;
 }
 
 // Everything that a scaler is set up for.
@@ -35,7 +37,7 @@ struct Formats {
         picture_height(picture.height),
         width(static_cast<int>(surface.width)),
         height(static_cast<int>(surface.height)),
- order(surface.order) {}
+        order(surface.order) {}
 
   bool operator==(const Formats&) const = default;
 
@@ -49,8 +51,8 @@ struct Formats {
 
 libav::Scaler MakeScaler(const Formats& formats) {
   libav::Scaler scaler(sws_getContext(formats.picture_width, formats.picture_height, formats.pixel_format,
-                                      formats.width, formats.height, PixelFormatOf(formats.order), SWS_BICUBIC, nullptr,
-                                      nullptr, nullptr));
+                                      formats.width, formats.height, PixelFormatOf(formats.order),
+                                      SWS_BICUBIC, nullptr, nullptr, nullptr));
   int *from_matrix, *to_matrix, from_full_range, to_full_range, brightness, contrast, saturation;
   if (scaler && sws_getColorspaceDetails(scaler.get(), &from_matrix, &from_full_range, &to_matrix,
                                          &to_full_range, &brightness, &contrast, &saturation) >= 0) {

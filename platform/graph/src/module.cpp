@@ -5,6 +5,7 @@
 #include "platform/graph/src/audio_reformatter_node.h"
 #include "platform/graph/src/buffer_node.h"
 #include "platform/graph/src/burster_node.h"
+#include "platform/graph/src/file_source_node.h"
 #include "platform/graph/src/pump_node.h"
 #include "platform/graph/src/splitter_node.h"
 #include "platform/graph/src/stream_syncer_node.h"
@@ -19,6 +20,7 @@ constexpr ComponentInfo Components[] = {
     {"Audio reformatter", {}, NODE_CONTRACT("audio-reformatter"), Construct<AudioReformatterNode>},
     {"Buffer", {}, NODE_CONTRACT("buffer"), Construct<BufferNode>},
     {"Burster", {}, NODE_CONTRACT("burster"), Construct<BursterNode>},
+    {"File source", {}, NODE_CONTRACT("file-source"), Construct<FileSourceNode>},
     {"Pump", {}, NODE_CONTRACT("pump"), Construct<PumpNode>},
     {"Splitter", {}, NODE_CONTRACT("splitter"), Construct<SplitterNode>},
     {"Stream syncer", {}, NODE_CONTRACT("stream-syncer"), Construct<StreamSyncerNode>},

@@ -130,6 +130,8 @@ void FilterGraph::Deliver(Stream& stream) {
     } else if (const ReferenceTime early = sample->start - Lead - ClockTime(); early > 0s) {
       changed_.wait_for(lock, early);
     } else {
+      // After a stall the clock goes back, or all that it has passed would be delivered in one burst.
+      if (ClockTime() > sample->start + Lead) SetClock(sample->start);
       delivered_until_ = std::max(delivered_until_, sample->end);
       ++deliveries_under_way_;
       unlocked([&] { stream.renderer->Receive(MakeRef<MediaSample>(*std::exchange(sample, std::nullopt))); });
@@ -155,10 +157,15 @@ Result FilterGraph::SetPositions(const int64_t* current, SeekingFlags current_fl
 
 void FilterGraph::BeginSegment(ReferenceTime start) {
   ++segment_;
-  segment_start_ = clock_time_ = delivered_until_ = start;
-  started_at_ = Clock::now();
+  segment_start_ = delivered_until_ = start;
+  SetClock(start);
   ended_streams_ = 0;
   changed_.notify_all();
+}
+
+void FilterGraph::SetClock(ReferenceTime time) {
+  clock_time_ = time;
+  started_at_ = Clock::now();
 }
 
 ReferenceTime FilterGraph::ClockTime() const {

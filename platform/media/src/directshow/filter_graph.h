@@ -45,6 +45,7 @@ class FilterGraph final : public ImplementsAtomic<IGraphBuilder, IMediaControl, 
   void Halt(FilterState state);
 
   // These need the lock.
+  void SetClock(ReferenceTime time);
   ReferenceTime ClockTime() const;
   ReferenceTime Duration() const;
   bool HasEnded() const { return !streams_.empty() && ended_streams_ == streams_.size(); }

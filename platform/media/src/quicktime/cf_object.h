@@ -14,7 +14,8 @@ struct CFObject final : Implements<nsISupports> {
   using Dictionary = std::map<std::string, Ref<CFObject>>;
   using Value = std::variant<std::string, int32_t, Dictionary>;  // A URL is its text.
 
-  explicit CFObject(Value initial) : value(std::move(initial)) {}
+  template <class Kind>
+  explicit CFObject(Kind initial) : value(std::move(initial)) {}
 
   Value value;
 };

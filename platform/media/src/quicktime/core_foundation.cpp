@@ -12,7 +12,8 @@ constexpr CFConstant DefaultAllocator{"kCFAllocatorDefault"};
 constexpr CFConstant KeyCallbacks{"kCFTypeDictionaryKeyCallBacks"};
 constexpr CFConstant ValueCallbacks{"kCFTypeDictionaryValueCallBacks"};
 
-CFTypeRef Create(const CFConstant* allocator, CFObject::Value value) {
+template <class Kind>
+CFTypeRef Create(const CFConstant* allocator, Kind value) {
   return allocator == &DefaultAllocator ? MakeRef<CFObject>(std::move(value)).Detach() : nullptr;
 }
 

@@ -22,8 +22,8 @@ struct ICMDecompressionSessionOptions {};
 
 struct ICMDecompressionSession {
  public:
-  ICMDecompressionSession(const AVStream& stream, libav::CodecContext decoder, uint32_t width, uint32_t height,
-                          const ICMDecompressionTrackingCallbackRecord& tracking)
+  ICMDecompressionSession(const AVStream& stream, libav::CodecContext decoder, uint32_t width,
+                          uint32_t height, const ICMDecompressionTrackingCallbackRecord& tracking)
       : tracking_(tracking), decoder_(std::move(decoder)), painter_(stream), buffer_(width, height) {}
   ~ICMDecompressionSession() { Flush(); }
 
@@ -84,7 +84,8 @@ struct ICMDecompressionSession {
     const auto entry = waiting_.extract(waiting_.begin());
     const uintptr_t source_frame = entry.mapped().source_frame;
     if (buffer_.base) {
-      tracking_.callback(tracking_.context, NoErr, TrackingEmittingFrame, &buffer_, entry.key(), source_frame);
+      tracking_.callback(tracking_.context, NoErr, TrackingEmittingFrame, &buffer_, entry.key(),
+                         source_frame);
     }
     Release(source_frame);
     return buffer_.base != nullptr;
@@ -128,7 +129,8 @@ OSStatus ICMDecompressionSessionCreate(const CFConstant* allocator, Handle descr
                                        ICMDecompressionSessionRef* session) {
   const int32_t width = NumberIn(attributes, "Width");
   const int32_t height = NumberIn(attributes, "Height");
-  if (!allocator || width <= 0 || height <= 0 || NumberIn(attributes, "PixelFormatType") != PixelFormat32Argb) {
+  if (!allocator || width <= 0 || height <= 0 ||
+      NumberIn(attributes, "PixelFormatType") != PixelFormat32Argb) {
     return ParamErr;
   }
   const AVStream& stream = *reinterpret_cast<const ImageDescription*>(*description)->media->stream;

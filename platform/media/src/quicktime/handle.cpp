@@ -1,4 +1,5 @@
 #include <cstring>
+#include <utility>
 
 #include "platform/media/src/quicktime/movie.h"
 #include "platform/media/src/reader/picture_painter.h"

@@ -140,7 +140,8 @@ int64_t MediaDisplayTimeToSampleNum(Media media, TimeValue64 display_time) {
 TimeValue64 GetMediaNextInterestingDecodeTime(Media media, uint32_t flags, TimeValue64 decode_time,
                                               Fixed rate) {
   if (flags != (NextTimeSyncSample | NextTimeEdgeOk) || rate >= 0) return NeverDecoded;
-  return SampleNumToMediaDecodeTime(media, media->samples.SyncSampleFor(media->samples.DecodedAt(decode_time)));
+  return SampleNumToMediaDecodeTime(media,
+                                    media->samples.SyncSampleFor(media->samples.DecodedAt(decode_time)));
 }
 
 OSStatus GetMediaSample2(Media media, uint8_t* buffer, size_t buffer_size, size_t* size,

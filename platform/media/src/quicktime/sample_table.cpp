@@ -1,6 +1,7 @@
 #include "platform/media/src/quicktime/sample_table.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace nalto::media {
 
@@ -53,8 +54,9 @@ const SampleTable::Sample* SampleTable::Find(int64_t number) const {
 }
 
 int64_t SampleTable::DecodedAt(TimeValue64 decode_time) const {
-  const auto found = std::partition_point(samples_.begin(), samples_.end(),
-                                          [&](const Sample& sample) { return sample.decode_time < decode_time; });
+  const auto found = std::partition_point(samples_.begin(), samples_.end(), [&](const Sample& sample) {
+    return sample.decode_time < decode_time;
+  });
   return found != samples_.end() && found->decode_time == decode_time ? found - samples_.begin() + 1 : 0;
 }
 
@@ -78,7 +80,9 @@ int64_t SampleTable::SyncSampleFor(int64_t number) const {
   const Sample* const target = Find(number);
   if (!target) return 0;
   // A sample that is shown before the sync sample it follows leans on the group of pictures before.
-  const auto serves = [&](const Sample& sync) { return sync.is_sync && sync.display_time <= target->display_time; };
+  const auto serves = [&](const Sample& sync) {
+    return sync.is_sync && sync.display_time <= target->display_time;
+  };
   while (number > 1 && !serves(*Find(number))) --number;
   return number;
 }

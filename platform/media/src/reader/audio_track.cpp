@@ -110,7 +110,8 @@ bool AudioTrack::Resample(const AVFrame* frame) {
   output_->sample_rate = static_cast<int>(format_.rate);
   output_->format = AV_SAMPLE_FMT_S16;
   if (swr_convert_frame(resampler_.get(), output_.get(), frame ? input_.get() : nullptr) < 0) return false;
-  ready_ = {reinterpret_cast<const int16_t*>(output_->data[0]), output_->nb_samples * size_t{format_.channels}};
+  ready_ = {reinterpret_cast<const int16_t*>(output_->data[0]),
+            output_->nb_samples * size_t{format_.channels}};
   return true;
 }
 

@@ -21,7 +21,8 @@ const AVFrame* DecodedStream::Next() {
   while (avcodec_receive_frame(decoder_.get(), frame_.get()) < 0) {
     if (draining_) return nullptr;
     draining_ = !std::exchange(packet_waits_, false) && !container_->ReadPacket(stream(), *packet_);
-    if (draining_ || packet_->size > 0) avcodec_send_packet(decoder_.get(), draining_ ? nullptr : packet_.get());
+    if (draining_ || packet_->size > 0)
+      avcodec_send_packet(decoder_.get(), draining_ ? nullptr : packet_.get());
   }
   return frame_.get();
 }

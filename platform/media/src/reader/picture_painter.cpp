@@ -19,7 +19,9 @@ int QuarterTurnsOf(const AVStream& stream) {
 }  // namespace
 
 PicturePainter::PicturePainter(const AVStream& stream)
-    : quarter_turns_(QuarterTurnsOf(stream)), width_(stream.codecpar->width), height_(stream.codecpar->height) {
+    : quarter_turns_(QuarterTurnsOf(stream)),
+      width_(stream.codecpar->width),
+      height_(stream.codecpar->height) {
   if (quarter_turns_ % 2) std::swap(width_, height_);
 }
 

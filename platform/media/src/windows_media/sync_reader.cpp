@@ -142,7 +142,9 @@ class SyncReader final : public ImplementsAtomic<IWMSyncReader, IWMHeaderInfo> {
   }
 
  private:
-  Result Check(uint32_t output) const { return output < outputs_.size() ? Result::Ok : Result::InvalidArgument; }
+  Result Check(uint32_t output) const {
+    return output < outputs_.size() ? Result::Ok : Result::InvalidArgument;
+  }
 
   std::vector<std::unique_ptr<Output>> outputs_;
   ReferenceTime duration_{0};
