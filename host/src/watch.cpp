@@ -5,9 +5,11 @@
 
 #include "host/src/catalogue/lookup.h"
 #include "host/src/playback/live_source.h"
+#include "host/src/playback/media_source.h"
 #include "host/src/playback/stored_source.h"
 #include "koborvan/include/channel.h"
 #include "koborvan/include/feed_entry.h"
+#include "platform/net/io_service.h"
 
 namespace nalto::host {
 namespace {
@@ -36,8 +38,31 @@ LiveStream StreamOf(IOrvanLiveEntry& entry) {
   return stream;
 }
 
+// The downloaded file, or else the enclosure on the web.
+std::string LocationOf(IOrvanFeedEntry& entry) {
+  int32_t progress = 0;
+  entry.GetProgress(&progress);
+  Ref<nsIURI> uri;
+  if (progress == DownloadComplete) {
+    Check(entry.GetMediaUri(uri.Out()), "cannot find the downloaded file");
+  } else {
+    std::string enclosure, scheme;
+    entry.GetEnclosure(enclosure);
+    if (Succeeded(NewUri(enclosure, nullptr, uri.Out()))) uri->GetScheme(scheme);
+    // A stranger's feed must not choose a file of this machine.
+    if (scheme != "http" && scheme != "https") {
+      throw Failure(Result::InvalidArgument, "the programme's enclosure is not an http or https address");
+    }
+  }
+  std::string location;
+  uri->GetSpec(location);
+  return location;
+}
+
 Viewing PlayEntry(Runtime& runtime, const Options& options, IOrvanEntry* entry) {
-  if (Query<IOrvanFeedEntry>(entry)) throw Failure(Result::NotImplemented, "no player plays enclosures");
+  if (const auto item = Query<IOrvanFeedEntry>(entry)) {
+    return Play<DirectShowSource>(runtime, options, LocationOf(*item));
+  }
   if (const auto live = Query<IOrvanLiveEntry>(entry))
     return Play<LiveSource>(runtime, options, StreamOf(*live));
   return Play<StoredSource>(runtime, options, ProgrammeOf(*Query<IOrvanKobEntry>(entry)));

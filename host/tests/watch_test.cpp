@@ -58,5 +58,25 @@ TEST_F(WatchCommand, ALiveProgrammeIsRecordedOnlyOnceItHasPlayed) {
   EXPECT_EQ(Nalto({"history"}).out, "show\t25%\tShow\n");
 }
 
+TEST_F(WatchCommand, AnEnclosurePlaysFromTheWebAndOnceDownloadedFromItsFile) {
+  test::HttpServer server;
+  server.Serve("/show.mp4", {.body = test::ReadFile(clip_.file())});
+  WriteCatalogue("<enclosure>" + server.Url("/show.mp4") + "</enclosure>", "urn:tv:test:feedentry:show");
+  EXPECT_EQ(Nalto({"watch", "show", "--length", "1000"}).out, "playing\n");
+  ExpectClipShown();
+  EXPECT_EQ(Nalto({"history"}).out, "show\t25%\tShow\n");
+
+  ASSERT_EQ(Nalto({"download", "show"}).status, 0);
+  server.Serve("/show.mp4", {.status = 404});
+  EXPECT_EQ(Nalto({"watch", "show", "--length", "200"}).out, "playing\n");
+}
+
+TEST_F(WatchCommand, AnEnclosureCannotNameALocalFile) {
+  WriteCatalogue("<enclosure>file://" + clip_.file().string() + "</enclosure>", "urn:tv:test:feedentry:show");
+  const auto refused = Nalto({"watch", "show"});
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_THAT(refused.err, HasSubstr("not an http or https address"));
+}
+
 }  // namespace
 }  // namespace nalto::host
