@@ -47,12 +47,14 @@ if(NALTO_TESTS)
   enable_testing()
   find_package(GTest REQUIRED)
   include(GoogleTest)
+  add_custom_target(threaded_tests)
 endif()
 
 # nalto_add_tests(<name> <folder> [LINK <library>...] [NEEDS <target>...] [LABEL <label>])
 #
 # Makes the program <name> from a folder of tests; CTest runs each test in a process of its own. NEEDS names
-# the modules and programs that the tests load or start.
+# the modules and programs that the tests load or start. Those with the LABEL "threaded" also run under
+# ThreadSanitizer.
 function(nalto_add_tests name folder)
   if(NOT NALTO_TESTS)
     return()
@@ -69,6 +71,9 @@ function(nalto_add_tests name folder)
   endif()
   if(NOT arg_LABEL)
     set(arg_LABEL ${name})
+  endif()
+  if(arg_LABEL STREQUAL "threaded")
+    add_dependencies(threaded_tests ${name})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
                        PROPERTIES LABELS ${arg_LABEL})

@@ -6,6 +6,10 @@
 namespace nalto::media {
 
 SampleTable::SampleTable(Container& file, AVStream& stream) {
+  // Seeking also discards the parser that looked at the first packets, and must not see skimmed ones.
+  file.SeekToKeyBefore(stream, -TimeLimit);
+  const TimeValue64 usual_length = ToMovieScale(PictureLengthOf(stream));
+
   // The index has every sample's place, but only the packets tell when they are shown.
   const libav::Packet packet(av_packet_alloc());
   for (int index = 0;; ++index) {
@@ -26,7 +30,8 @@ SampleTable::SampleTable(Container& file, AVStream& stream) {
       sample.display_time = NoTime;
     } else {
       const int64_t length = av_rescale_q(packet->duration, stream.time_base, {1, MovieScale});
-      const int64_t end = sample.display_time + std::clamp<int64_t>(length, 1, LatestMovieTime);
+      const int64_t end =
+          sample.display_time + std::clamp<int64_t>(length > 0 ? length : usual_length, 1, LatestMovieTime);
       duration_ = std::clamp<int64_t>(end, duration_, LatestMovieTime);
     }
     samples_.push_back(sample);

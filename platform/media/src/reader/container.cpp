@@ -14,6 +14,12 @@ bool IsPlausible(int64_t microseconds) {
 
 }  // namespace
 
+Time PictureLengthOf(const AVStream& video) {
+  using namespace std::chrono_literals;
+  const AVRational rate = video.avg_frame_rate.num > 0 ? video.avg_frame_rate : video.r_frame_rate;
+  return rate.num > 0 && rate.den > 0 ? std::clamp<Time>(Time(1s) * rate.den / rate.num, 1ms, 10s) : 40ms;
+}
+
 std::unique_ptr<Container> Container::Open(std::shared_ptr<Medium> medium, const char* formats) {
   libav::Silence();
   std::unique_ptr<Container> self(new Container(std::move(medium), formats));

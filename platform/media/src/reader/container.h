@@ -16,6 +16,9 @@ using Time = std::chrono::microseconds;
 // Times within it can be added and scaled without overflow.
 inline constexpr Time TimeLimit = std::chrono::hours(24 * 365);
 
+// How long the pictures of a video stream are shown, on average.
+Time PictureLengthOf(const AVStream& video);
+
 class Container {
  public:
   // The formats are libavformat's names, separated by commas. Null if the medium is in none of them.

@@ -12,14 +12,10 @@ extern "C" {
 namespace nalto::media {
 namespace {
 
-using namespace std::chrono_literals;
-
 constexpr uint32_t CommonRates[] = {48000, 44100, 32000, 24000, 22050, 16000, 11025, 8000};
 
 // Short, because the ASF node loses a stream's first sample, and its sound runs ahead by that much.
 constexpr uint32_t AudioSamplesPerSecond = 100;
-
-constexpr Time DefaultPictureLength = 40ms;
 
 template <class Format>
 std::string BlockOf(const Format& format) {
@@ -39,10 +35,6 @@ class VideoOutput final : public Output {
                 {MEDIATYPE_Video, MEDIASUBTYPE_RGB32, FORMAT_VideoInfo,
                  BlockOf(VIDEOINFOHEADER{.source = whole, .target = whole, .bitmap = bitmap})}};
     pool_.reset(av_buffer_pool_init(size(), nullptr));
-
-    const AVStream& video = stream_->stream();
-    const AVRational rate = video.avg_frame_rate.num > 0 ? video.avg_frame_rate : video.r_frame_rate;
-    if (rate.num > 0 && rate.den > 0) picture_length_ = std::min<Time>(Time(1s) * rate.den / rate.num, 10s);
   }
 
   std::optional<Sample> Next() override {
@@ -74,7 +66,7 @@ class VideoOutput final : public Output {
   const std::unique_ptr<DecodedStream> stream_;
   PicturePainter painter_;
   Owned<AVBufferPool, av_buffer_pool_uninit> pool_;
-  Time picture_length_ = DefaultPictureLength;
+  const Time picture_length_ = PictureLengthOf(stream_->stream());
   Time target_{0};
   std::optional<Time> previous_;
 };
