@@ -1,4 +1,4 @@
-// The stored and the live player, unpaced, on a minute of 720p25 H.264 at 2.5 Mbit/s with AAC. Everybody
+// The players and the input nodes, unpaced, on a minute of 720p25 H.264 at 2.5 Mbit/s with AAC. Everybody
 // decodes on one thread and converts to 32-bit RGB.
 #include <algorithm>
 #include <iterator>
@@ -86,7 +86,21 @@ void Playback(const path& folder) {
   Goal(longer + ", growth in MiB", long_cost.peak_mib - peak_mib, MemoryJitterMib);
 }
 
+// The same clip as it is, and recoded as Windows Media.
+void InputNodes(const path& folder) {
+  const path mp4 = folder / "clip.mp4";
+  const path wmv = folder / "clip.wmv";
+  Run(CommandFor(mp4, MakeClip));
+  Run({"ffmpeg", "-i", mp4, "-c:v", "wmv2", "-b:v", "2500k", "-c:a", "wmav2", wmv});
+  for (const auto& [kind, file] : {std::pair<std::string, path>{"quicktime", mp4}, {"asf", wmv}}) {
+    const auto costs = MeasureInSlices(
+        {{"ffmpeg", CommandFor(file, Ffmpeg)}, {kind, {"nalto", "play", kind, file, "--unpaced"}}});
+    Goal(kind + " / ffmpeg, CPU time", costs.at(kind).cpu_seconds / costs.at("ffmpeg").cpu_seconds, 1.3);
+  }
+}
+
 const Benchmark playback("playback", Playback);
+const Benchmark input_nodes("input-nodes", InputNodes);
 
 }  // namespace
 }  // namespace nalto::bench

@@ -10,7 +10,7 @@ namespace nalto {
 
 using IUnknown = nsISupports;
 
-// Each thread counts its own calls, and can create objects while the first outnumber the second.
+// Objects can be created while the calls of the first outnumber those of the second.
 Result CoInitialize();
 void CoUninitialize();
 

@@ -1,12 +1,14 @@
 #include "platform/media/com.h"
 
+#include <atomic>
+
 #include "platform/component/module.h"
 #include "platform/media/src/directshow/filter_graph.h"
 
 namespace nalto {
 namespace {
 
-thread_local uint32_t initializations = 0;
+std::atomic<uint32_t> initializations = 0;
 
 }  // namespace
 

@@ -1,4 +1,4 @@
-// Keeps COM initialised on this thread for as long as it lives.
+// Keeps COM initialised for as long as it lives.
 #pragma once
 
 #include "platform/media/com.h"
