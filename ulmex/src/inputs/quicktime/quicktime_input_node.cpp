@@ -95,7 +95,7 @@ Result QuicktimeInputNode::OpenMovie(const std::string& url) {
       CFURLCreateWithBytes(DefaultAllocator(), url.data(), url.size(), CFStringEncodingUtf8, nullptr));
   CFTypeRef location_value = location.get();
   const bool active = false;
-  const QTNewMoviePropertyElement properties[] = {{DataLocationUrl, sizeof(CFTypeRef), &location_value},
+  const QTNewMoviePropertyElement properties[] = {{DataLocationUrl, sizeof(void*), &location_value},
                                                   {NewMovieActive, sizeof active, &active},
                                                   {AudioContext, sizeof(void*), nullptr},
                                                   {VisualContext, sizeof(void*), nullptr}};
