@@ -5,8 +5,9 @@ extern "C" {
 }
 
 #include <algorithm>
-#include <cstring>
 #include <span>
+
+#include "platform/graph/float_samples.h"
 
 namespace nalto {
 namespace {
@@ -20,16 +21,6 @@ constexpr SampleFormat SampleFormats[] = {{"int16", AV_SAMPLE_FMT_S16},
 constexpr uint32_t MinRate = 1000;
 constexpr uint32_t MaxRate = 768'000;
 constexpr uint32_t MaxChannels = 32;
-
-void ScaleFloats(std::span<char> bytes, float factor) {
-  if (factor == 1) return;
-  for (; bytes.size() >= sizeof(float); bytes = bytes.subspan(sizeof(float))) {
-    float sample = 0;
-    std::memcpy(&sample, bytes.data(), sizeof sample);
-    sample *= factor;
-    std::memcpy(bytes.data(), &sample, sizeof sample);
-  }
-}
 
 AVChannelLayout LayoutOf(const PcmLayout& format) {
   AVChannelLayout layout{};

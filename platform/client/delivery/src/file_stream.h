@@ -1,4 +1,4 @@
-// What stored and live streams share: an open file of the store, and the callback.
+// What stored and live streams share: an open file of the store, the callback, and suspension.
 #pragma once
 
 #include <unistd.h>
@@ -30,8 +30,14 @@ class FileStream : public Implements<Interface> {
     return Result::Ok;
   }
 
+  Result Suspend(bool suspended) final {
+    if (std::exchange(suspended_, suspended) && !suspended) CallBackSoon();
+    return Result::Ok;
+  }
+
  protected:
   bool is_open() const { return descriptor_ >= 0; }
+  bool is_suspended() const { return suspended_; }
   int descriptor() const { return descriptor_; }
 
   // The error number, or 0. No data and no error means the end of the file.
@@ -51,6 +57,7 @@ class FileStream : public Implements<Interface> {
 
  private:
   int descriptor_;
+  bool suspended_ = false;
   Ref<IStreamCallback> callback_;
 };
 

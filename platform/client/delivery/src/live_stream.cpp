@@ -32,14 +32,9 @@ Result LiveStream::Read(uint32_t max_bytes, std::string& data, uint32_t* status)
   return Answer(status, outcome);
 }
 
-Result LiveStream::Suspend(bool suspended) {
-  if (std::exchange(suspended_, suspended) && !suspended) CallBackSoon();
-  return Result::Ok;
-}
-
 // When it has no data, it also arranges the next callback.
 MossbeakStatus LiveStream::ReadNext(uint32_t max_bytes, std::string& data) {
-  if (suspended_) return MossbeakNoData;
+  if (is_suspended()) return MossbeakNoData;
   if (read_this_turn_ == MaxBytesPerTurn) {
     CallBackSoon();
     return MossbeakNoData;

@@ -12,14 +12,12 @@ class LiveStream final : public FileStream<IMossbeakLiveStream> {
 
   Result Close() override;
   Result Read(uint32_t max_bytes, std::string& data, uint32_t* status) override;
-  Result Suspend(bool suspended) override;
 
  private:
   MossbeakStatus ReadNext(uint32_t max_bytes, std::string& data);
   bool RewindIfCutShort();
   bool WaitUntilReadable();
 
-  bool suspended_ = false;
   size_t read_this_turn_ = 0;
   std::optional<DescriptorWatcher> watcher_;
   LoopTimer end_timer_{[this] { CallBackSoon(); }};

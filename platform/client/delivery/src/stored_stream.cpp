@@ -19,7 +19,7 @@ Result StoredStream::Read(uint32_t max_bytes, std::string& data, uint32_t* statu
 
 Result StoredStream::Poll(uint32_t* available, uint32_t* status) {
   if (!is_open()) return Result::NotAvailable;
-  const uint64_t count = suspended_ ? 0 : std::min<uint64_t>(size_ - position_, UINT32_MAX);
+  const uint64_t count = is_suspended() ? 0 : std::min<uint64_t>(size_ - position_, UINT32_MAX);
   TRY(Answer(available, count));
   return Answer(status, count > 0 ? MossbeakOk : MossbeakNoData);
 }
@@ -28,11 +28,6 @@ Result StoredStream::Seek(uint64_t offset, uint32_t) {
   const uint64_t position = std::min(offset, size_);
   if (lseek(descriptor(), static_cast<off_t>(position), SEEK_SET) < 0) return Result::Failure;
   return Answer(&position_, position);
-}
-
-Result StoredStream::Suspend(bool suspended) {
-  if (std::exchange(suspended_, suspended) && !suspended) CallBackSoon();
-  return Result::Ok;
 }
 
 }  // namespace nalto

@@ -15,12 +15,10 @@ class StoredStream final : public FileStream<IMossbeakStoredStream> {
   Result GetPosition(uint64_t* position) override { return Answer(position, position_); }
   Result GetSize(uint64_t* size) override { return Answer(size, size_); }
   Result IsEnded(bool* ended) override { return Answer(ended, position_ == size_); }
-  Result Suspend(bool suspended) override;
 
  private:
   const uint64_t size_;
   uint64_t position_ = 0;
-  bool suspended_ = false;
 };
 
 }  // namespace nalto

@@ -1,24 +1,12 @@
 #include "ulmex/src/nodes/decoders/aac_decoder_node.h"
 
-#include <cstring>
 #include <utility>
 
+#include "platform/graph/float_samples.h"
 #include "ulmex/include/wiring.h"
 #include "ulmex/src/framing/media_frame.h"
 
 namespace nalto::ulmex {
-namespace {
-
-void Amplify(std::string& float_samples, float gain) {
-  for (size_t offset = 0; offset < float_samples.size(); offset += sizeof(float)) {
-    float sample = 0;
-    std::memcpy(&sample, &float_samples[offset], sizeof sample);
-    sample *= gain;
-    std::memcpy(&float_samples[offset], &sample, sizeof sample);
-  }
-}
-
-}  // namespace
 
 AacDecoderNode::SampleFormat AacDecoderNode::ChooseSampleFormat(IValueBag* parameters) {
   static constexpr SampleFormat Formats[] = {
@@ -71,7 +59,7 @@ Ref<IMediaFrame> AacDecoderNode::DecodeFrame() {
   }
 
   FollowFormat(decoder_->format());
-  if (sample_format_.gain != 1) Amplify(pcm, sample_format_.gain);
+  ScaleFloats(pcm, sample_format_.gain);
   const uint64_t position = std::exchange(sample_counter_, sample_counter_ + format_.samples);
   return MakeRef<MediaFrame>(std::move(pcm), position, output_info_);
 }
