@@ -11,7 +11,11 @@
 namespace nalto::ulmex {
 
 // Port parameters or stream information that only name a media type.
-inline Ref<IValueBag> MakeTypeBag(std::string_view type) { return MakeBag({{u"type", type}}); }
+inline Ref<IValueBag> MakeTypeBag(std::string_view type) {
+  Ref<IValueBag> bag;
+  if (Succeeded(NS_NewHashPropertyBag2(bag.Out()))) bag->SetCString(u"type", type);
+  return bag;
+}
 
 inline std::string& AssignCString(std::string& destination, std::string_view source) {
   return destination.assign(source);

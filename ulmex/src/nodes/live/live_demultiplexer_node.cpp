@@ -73,7 +73,7 @@ LiveDemultiplexerNode::Notification LiveDemultiplexerNode::ConsumeInput(std::str
 
   MuxFramePtr frame;
   StreamResult result = StreamOk;
-  while ((result = reader_.Read(frame)) == StreamOk) queue_.Push(*frame);
+  while ((result = reader_.ReadMuxFrame(frame)) == StreamOk) queue_.Push(*frame);
   if (result == StreamWouldBlock) return Prebuffer();
 
   ResetReader(queue_.bytes() > MaxQueuedBytes);
@@ -96,21 +96,28 @@ Result LiveDemultiplexerNode::ProduceFrame(IMediaFrame** frame) {
   const Ref keep_alive(this);
   const uint32_t clears = clear_count_;
   const auto undisturbed = [&] { return clear_count_ == clears; };
-
-  while (IsFlowing() && undisturbed()) {
-    if (queue_.empty()) {
-      state_ = State::Filling;
-      Notify(&ILiveDemuxObserver::OnUnderrun);
-      break;
+  while (undisturbed()) {
+    const std::optional<Moment> moment = PopFrame();
+    if (!moment) break;
+    if (moment->video && video_port_) Ref(video_port_)->PushFrame(*moment->video);
+    if (moment->metadata && undisturbed()) ReportMetadata(*moment->metadata);
+    if (moment->audio && undisturbed()) {
+      return MakeRef<MediaFrame>(moment->audio->payload(), 0, audio_info_).CopyTo(frame);
     }
-    const Moment moment = queue_.Pop();
-    ThrottleSource();
-    if (moment.video && video_port_) Ref(video_port_)->PushFrame(*moment.video);
-    if (moment.metadata && undisturbed()) ReportMetadata(*moment.metadata);
-    if (moment.audio && undisturbed())
-      return MakeRef<MediaFrame>(moment.audio->payload(), 0, audio_info_).CopyTo(frame);
   }
   return NoneAvailable(frame);
+}
+
+std::optional<Moment> LiveDemultiplexerNode::PopFrame() {
+  if (!IsFlowing()) return std::nullopt;
+  if (queue_.empty()) {
+    state_ = State::Filling;
+    Notify(&ILiveDemuxObserver::OnUnderrun);
+    return std::nullopt;
+  }
+  Moment oldest = queue_.Pop();
+  ThrottleSource();
+  return oldest;
 }
 
 // Only while flowing: in the other states nothing leaves the queue, so the source would wait for ever.

@@ -61,6 +61,7 @@ class LiveDemultiplexerNode final : public FilterNode<ILiveDemuxControl> {
   Notification ConsumeInput(std::string_view bytes);
   Notification Prebuffer();
 
+  std::optional<Moment> PopFrame();
   void ThrottleSource();
   void Notify(Notification notification);
   void ReportMetadata(const MetadataFrame& metadata);

@@ -16,15 +16,19 @@ std::shared_ptr<const Frame> GetTypedTrack(const MuxFrame& mux, LiveTrack track)
   return std::static_pointer_cast<const Frame>(entry);
 }
 
+int64_t MuxClockTimestamp(const MuxFrame& mux) {
+  const auto entry = GetTypedTrack<ClockFrame>(mux, ClockTrack);
+  return entry ? entry->timestamp() : 0;
+}
+
 }  // namespace
 
 Moment::Moment(const MuxFrame& frame)
-    : video(GetTypedTrack<H264Frame>(frame, H264Track)),
+    : clock(MuxClockTimestamp(frame)),
+      video(GetTypedTrack<H264Frame>(frame, H264Track)),
       metadata(GetTypedTrack<MetadataFrame>(frame, MetadataTrack)),
       audio(GetTypedTrack<AdtsFrame>(frame, AdtsTrack)),
-      size(sizeof(Moment) + frame.payloadSize()) {
-  if (const auto entry = GetTypedTrack<ClockFrame>(frame, ClockTrack)) clock = entry->timestamp();
-}
+      size(sizeof(Moment) + frame.payloadSize()) {}
 
 uint64_t MomentQueue::Span() const {
   if (empty() || moments_.back().clock < moments_.front().clock) return 0;

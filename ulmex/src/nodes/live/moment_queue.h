@@ -13,7 +13,7 @@ namespace nalto::ulmex {
 struct Moment {
   explicit Moment(const MuxFrame& frame);
 
-  int64_t clock = 0;
+  int64_t clock;
   std::shared_ptr<const H264Frame> video;
   std::shared_ptr<const MetadataFrame> metadata;
   std::shared_ptr<const AdtsFrame> audio;

@@ -6,7 +6,7 @@
 
 namespace nalto::ulmex {
 
-StreamResult MuxFrameReader::Read(MuxFramePtr& frame) {
+StreamResult MuxFrameReader::ReadMuxFrame(MuxFramePtr& frame) {
   const uint64_t available = input_.available();
   if (available < awaited_bytes_) return StreamWouldBlock;
 

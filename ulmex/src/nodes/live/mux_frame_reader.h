@@ -18,7 +18,7 @@ class MuxFrameReader {
   StreamResult Append(std::string_view bytes) { return input_.writeText(bytes); }
 
   // StreamWouldBlock while the next frame is incomplete. After an error only Reset helps.
-  StreamResult Read(MuxFramePtr& frame);
+  StreamResult ReadMuxFrame(MuxFramePtr& frame);
 
   void Reset();
 

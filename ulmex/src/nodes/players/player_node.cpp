@@ -103,15 +103,27 @@ Result PlayerNode::OnNodeEvent(IMediaNode* node, IValueBag* event) {
 }
 
 Result PlayerNode::Forward(Result (IMediaGraph::*operation)(nsISupports*), nsISupports* argument) {
-  return graph_ ? (graph_.get()->*operation)(argument) : Result::Failure;
+  return graph_ ? (Ref(graph_).get()->*operation)(argument) : Result::Failure;
 }
 
+class PlayerNode::PlayerPollEvent final : public ImplementsAtomic<nsIRunnable> {
+ public:
+  explicit PlayerPollEvent(PlayerNode* player) : player_(player) {}
+
+  Result Run() override {
+    player_->poll_pending_ = false;
+    if (player_->in_graph()) player_->Poll();
+    return Result::Ok;
+  }
+
+ private:
+  const Ref<PlayerNode> player_;
+};
+
 Result PlayerNode::SchedulePoll() {
-  if (!in_graph() || poll_pending_) return Result::Ok;
-  poll_pending_ = Succeeded(Post([self = Ref(this)] {
-    self->poll_pending_ = false;
-    if (self->in_graph()) self->Poll();
-  }));
+  if (in_graph() && !poll_pending_) {
+    poll_pending_ = Succeeded(DispatchToCurrentThread(MakeRef<PlayerPollEvent>(this)));
+  }
   return Result::Ok;
 }
 

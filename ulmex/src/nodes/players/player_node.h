@@ -71,6 +71,8 @@ class PlayerNode : public Implements<IMediaNode, IMediaGraph> {
   Ref<IMediaNode> audio_output_;
 
  private:
+  class PlayerPollEvent;
+
   void DestroyGraph();
   Result Forward(Result (IMediaGraph::*operation)(nsISupports*), nsISupports* argument);
 
