@@ -37,7 +37,6 @@ struct IValueBag : nsIPropertyBag2 {
   virtual Result SetUint64(std::u16string_view key, uint64_t value) = 0;
   virtual Result SetCString(std::u16string_view key, std::string_view value) = 0;
   virtual Result SetUTF8String(std::u16string_view key, std::string_view value) = 0;
-  virtual Result SetInterface(std::u16string_view key, nsISupports* value) = 0;
 };
 
 Result NS_NewHashPropertyBag2(IValueBag** bag);

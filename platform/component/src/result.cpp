@@ -43,7 +43,6 @@ std::string Describe(Result result) {
       {Result::NetInterrupted, "the transfer broke off"},
       {Result::UntrustedServer, "the server's certificate cannot be verified"},
       {Result::HttpError, "the server answered with an error"},
-      {Result::MalformedXml, "the document is not well-formed XML"},
       {Result::TypeNotAccepted, "the media type is not accepted"},
       {Result::UnknownMediaFormat, "not a media file of a known format"},
       {Result::NothingToRender, "it has no video or sound that can be played"},

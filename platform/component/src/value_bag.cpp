@@ -36,7 +36,6 @@ class ValueBag final : public ImplementsAtomic<IValueBag> {
   Result SetUint64(Key key, uint64_t value) override { return Set(key, value); }
   Result SetCString(Key key, std::string_view value) override { return Set(key, value); }
   Result SetUTF8String(Key key, std::string_view value) override { return Set(key, value); }
-  Result SetInterface(Key key, nsISupports* value) override { return Set(key, value); }
 
   template <class T>
   Result Set(Key key, T value) {

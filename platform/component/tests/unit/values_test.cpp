@@ -25,17 +25,15 @@ TEST(ValueBag, AnIntegerReadsAsAnyTypeThatHoldsIt) {
 }
 
 TEST(ValueBag, HoldsBytesAndObjectsAndReplacesThem) {
-  Ref<IValueBag> bag;
-  ASSERT_OK(NS_NewHashPropertyBag2(bag.Out()));
-  bag->SetUTF8String(u"key", "a\0\xFF"s);
-  EXPECT_EQ(Lookup<std::string>(bag, u"key"), "a\0\xFF"s);
-
-  bag->SetInterface(u"key", MakeVariant(3));
+  const Ref<IValueBag> bag = MakeBag({{u"key", MakeVariant(3).get()}});
   Ref<nsIVariant> variant;
   Ref<nsIArray> array;
   EXPECT_OK(bag->GetInterface(u"key", nsIVariant::Iid, variant.OutVoid()));
   EXPECT_EQ(bag->GetInterface(u"key", nsIArray::Iid, array.OutVoid()), Result::NoInterface);
   EXPECT_EQ(Lookup<std::string>(bag, u"key"), std::nullopt);
+
+  bag->SetUTF8String(u"key", "a\0\xFF"s);
+  EXPECT_EQ(Lookup<std::string>(bag, u"key"), "a\0\xFF"s);
 }
 
 TEST(Array, ItsEnumeratorOutlivesItAndGivesTheElementsInOrder) {
