@@ -23,8 +23,9 @@ void AccessUnitReader::Append(std::string_view bytes) {
   input_.erase(0, std::exchange(position_, 0)).append(bytes).append(Padding, '\0');
 
   // Once a start code has been seen, only the end is of interest.
-  if (start_code_seen_ && bytes.size() > sizeof last_bytes_)
+  if (start_code_seen_ && bytes.size() > sizeof last_bytes_) {
     bytes.remove_prefix(bytes.size() - sizeof last_bytes_);
+  }
   for (const uint8_t byte : bytes) {
     last_bytes_ = last_bytes_ << 8 | byte;
     start_code_seen_ |= (last_bytes_ & StartCodeBits) == StartCode;

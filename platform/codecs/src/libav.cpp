@@ -8,8 +8,9 @@ CodecContext OpenDecoder(AVCodecID codec, const AVCodecParameters* parameters) {
   Silence();
   const AVCodec* decoder = avcodec_find_decoder(codec);
   CodecContext context(decoder ? avcodec_alloc_context3(decoder) : nullptr);
-  if (!context || (parameters && avcodec_parameters_to_context(context.get(), parameters) < 0))
+  if (!context || (parameters && avcodec_parameters_to_context(context.get(), parameters) < 0)) {
     return nullptr;
+  }
   context->thread_count = 1;
   // Otherwise the left edge is cropped only as far as keeps the rows aligned.
   context->flags |= AV_CODEC_FLAG_UNALIGNED;

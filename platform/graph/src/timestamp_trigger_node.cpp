@@ -19,8 +19,9 @@ Result TimestampTriggerNode::ProduceFrame(IMediaFrame** frame) {
 
 void TimestampTriggerNode::CollectDue(uint64_t timestamp) {
   auto first = triggers_.begin();
-  if (const auto last = std::exchange(last_timestamp_, timestamp))
+  if (const auto last = std::exchange(last_timestamp_, timestamp)) {
     first = timestamp < *last ? triggers_.lower_bound(timestamp) : triggers_.upper_bound(*last);
+  }
   due_.insert(due_.end(), first, triggers_.upper_bound(timestamp));
 }
 

@@ -121,8 +121,9 @@ class TimestampTrigger : public NodeTest {
   TimestampTrigger() {
     Create("timestamp-trigger");
     std::string id;
-    for (const auto& [time, name] : Calls{{90, "c"}, {0, "a"}, {50, "b"}})
+    for (const auto& [time, name] : Calls{{90, "c"}, {0, "a"}, {50, "b"}}) {
       Query<ITimestampTriggerControl>(node_)->AddTrigger(observer_, time, name, nullptr, 0, id);
+    }
   }
 
   Calls Pass(uint64_t timestamp) {

@@ -32,8 +32,9 @@ StreamResult MuxFrame::readPayload(StreamFramePtr& frame, uint16_t, uint32_t pay
 
     // The size on the wire counts: a metadata entry that was cut at a NUL reports less than it took.
     const uint64_t needed = uint64_t{entry_size} + EntryOverhead;
-    if (left < needed)
+    if (left < needed) {
       return Complain("invalid (short) mux frame payload size (%u < %" PRIu64 ")\n", left, needed);
+    }
     left -= needed;
   }
   if (left > 0) return Complain("unconsumed data in mux frame\n");

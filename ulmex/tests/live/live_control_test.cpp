@@ -206,8 +206,9 @@ TEST_P(LivePlayerAbuse, LeavesThePlayerSoundAndNothingBehind) {
       CheckState();
     }
   });
-  for (const char* call : {"started", "error", "decoder failure", "metadata", "picture"})
+  for (const char* call : {"started", "error", "decoder failure", "metadata", "picture"}) {
     EXPECT_GE(interruptions_[call], 3) << call;
+  }
 
   listener_->on_call = nullptr;
   on_picture_ = nullptr;

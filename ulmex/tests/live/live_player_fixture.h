@@ -32,8 +32,9 @@ class LivePlayerTest : public PlayerTest<ILivePlayerControl, LiveListener> {
 
   // Offers the stream for real, from the store or from a station.
   void Serve(const std::string& stream, test::Station::Then then = test::Station::Then::Wait) {
-    if (kind_ == Kind::P2P)
+    if (kind_ == Kind::P2P) {
       return test::WriteFile(Settings().store / "live" / std::to_string(StreamId), stream);
+    }
     test::WriteFile(Settings().ca_file, test::TestCertificates().authority);
     port_ = station_.emplace(stream, then).port();
   }

@@ -13,8 +13,9 @@ using ::testing::ElementsAre;
 
 std::string Words(std::initializer_list<uint32_t> words) {
   std::string bytes;
-  for (const uint32_t word : words)
+  for (const uint32_t word : words) {
     for (const int shift : {24, 16, 8, 0}) bytes += static_cast<char>(word >> shift);
+  }
   return bytes;
 }
 
@@ -43,8 +44,9 @@ class StreamHeader : public ::testing::Test {
     const auto observer = MakeRef<Observer>();
     node_->Reset();
     node_->SetObserver(observer);
-    for (size_t at = 0; at < bytes.size(); at += frame_size)
+    for (size_t at = 0; at < bytes.size(); at += frame_size) {
       node_->ConsumeFrame(test::MakeFrame(bytes.substr(at, frame_size)));
+    }
     return observer->reports;
   }
 
@@ -126,8 +128,9 @@ TEST_F(StreamHeader, FindsEntriesByTimeAndByExactAudioOffset) {
   uint32_t sample = 0;
   EXPECT_OK(node_->FindAudioSample(20, &sample));
   EXPECT_EQ(sample, 4);
-  for (const uint32_t offset : {0, 21, 41})
+  for (const uint32_t offset : {0, 21, 41}) {
     EXPECT_EQ(node_->FindAudioSample(offset, &sample), Result::Failure);
+  }
 }
 
 TEST_F(StreamHeader, IgnoresEntriesBeyondTheLargestCount) {

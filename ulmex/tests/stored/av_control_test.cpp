@@ -34,8 +34,9 @@ class AVControl : public AVPlayerTest {
   void BreakVideo() {
     std::string bytes = Stored(urns_.video);
     for (size_t at = bytes.size() / 3; (at = bytes.find(std::string("\0\0\1", 3), at)) < bytes.size() - 8;
-         at += 4)
+         at += 4) {
       bytes.replace(at + 4, 3, "\x80\x01\x01");
+    }
     Store(urns_.video, bytes);
   }
 

@@ -33,8 +33,9 @@ class AVPlayback : public AVPlayerTest {
   void ExpectInStepFrom(uint64_t position) {
     const auto entry = header_->Find(position);
     const double audio_start = 1000.0 * entry.audio_sample / adts_rate_;
-    for (size_t count = 0; count < output_.pictures.size(); ++count)
+    for (size_t count = 0; count < output_.pictures.size(); ++count) {
       EXPECT_NEAR(audio_start + output_.picture_times[count], 40.0 * (entry.picture + count), 60) << count;
+    }
   }
 
   std::optional<test::Clip> clip_;

@@ -30,8 +30,9 @@ class EditableHeader {
   }
 
   EditableHeader& DelayAudio(size_t first_entry, uint32_t samples) {
-    for (size_t at = index_ + first_entry * EntrySize + 4; at < bytes_.size(); at += EntrySize)
+    for (size_t at = index_ + first_entry * EntrySize + 4; at < bytes_.size(); at += EntrySize) {
       Set(at, Get(at) + samples);
+    }
     return *this;
   }
 

@@ -28,8 +28,9 @@ OpenedFile OpenInStore(const std::filesystem::path& name, Fifo fifo) {
 
   struct stat file {};
   fstat(descriptor, &file);
-  if (S_ISREG(file.st_mode) || (S_ISFIFO(file.st_mode) && fifo == Fifo::Allowed))
+  if (S_ISREG(file.st_mode) || (S_ISFIFO(file.st_mode) && fifo == Fifo::Allowed)) {
     return {MossbeakOk, descriptor, static_cast<uint64_t>(file.st_size)};
+  }
   close(descriptor);
   return {MossbeakUnreadable};
 }

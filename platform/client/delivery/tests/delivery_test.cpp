@@ -44,8 +44,9 @@ class Delivery : public test::RuntimeTest {
     ASSERT_OK(service_->OpenLiveStream(7, &status_, live_.Out()));
     ASSERT_EQ(status_, MossbeakOk);
     callback_->on_event = [this] {
-      for (std::string data; Succeeded(live_->Read(4096, data, &status_)) && status_ == MossbeakOk;)
+      for (std::string data; Succeeded(live_->Read(4096, data, &status_)) && status_ == MossbeakOk;) {
         received_ += data;
+      }
       if (status_ == MossbeakStreamReset) received_ += '|';
     };
     live_->SetCallback(callback_);

@@ -9,8 +9,9 @@ Result AdtsMediaFrame::ReadHeaderBits(unsigned first_bit, unsigned bit_count, ui
   if (data().size() < byte_count) return Result::Failure;
 
   uint64_t bits = 0;
-  for (unsigned index = 0; index < byte_count; ++index)
+  for (unsigned index = 0; index < byte_count; ++index) {
     bits = bits << 8 | static_cast<uint8_t>(data()[index]);
+  }
   return Answer(value, bits >> (byte_count * 8 - end_bit) & ((1u << bit_count) - 1));
 }
 

@@ -129,8 +129,9 @@ void AdtsParserNode::PublishStreamInfo() {
   published_frequency_index_ = FieldOf(*frame_, &IAdtsFrame::GetSamplingFrequencyIndex);
   published_info_ = MakeTypeBag("audio/adts");
   published_info_->SetUint64(u"clock_offset", base_position_);
-  if (published_frequency_index_ < SamplingFrequencies.size())
+  if (published_frequency_index_ < SamplingFrequencies.size()) {
     published_info_->SetUint32(u"sample_rate", SamplingFrequencies[published_frequency_index_]);
+  }
   running_position_ = base_position_;
 }
 

@@ -135,8 +135,9 @@ Result StreamHeaderNode::FindAudioSample(uint32_t audio_offset, uint32_t* audio_
 
 uint32_t StreamHeaderNode::Read(Extent number) const {
   uint32_t value = 0;
-  for (const uint8_t byte : std::string_view(buffer_).substr(number.start, number.size))
+  for (const uint8_t byte : std::string_view(buffer_).substr(number.start, number.size)) {
     value = value << 8 | byte;
+  }
   return value;
 }
 

@@ -21,8 +21,9 @@ std::string TriggerName(uint32_t index) {
 
 uint32_t TriggerIndex(std::string_view name) {
   uint32_t index = 0;
-  for (size_t byte = std::min(name.size(), sizeof index); byte-- > 0;)
+  for (size_t byte = std::min(name.size(), sizeof index); byte-- > 0;) {
     index = index << CHAR_BIT | static_cast<uint8_t>(name[byte]);
+  }
   return index;
 }
 
@@ -36,8 +37,9 @@ Result AVPlayerNode::BuildGraph(IValueBag* parameters) {
   const auto sample_format = text(u"sample_format");
   const auto sample_rate = Lookup<uint32_t>(parameters, u"sample_rate");
   const auto latency = Lookup<uint32_t>(parameters, u"audio_latency");
-  if (!video_urn || !audio_urn || !header_urn || !sample_format || !sample_rate || !latency)
+  if (!video_urn || !audio_urn || !header_urn || !sample_format || !sample_rate || !latency) {
     return Result::Failure;
+  }
 
   const auto burster = NewHostNode("burster");
   const auto video_scaler = NewHostNode("timestamp-scaler");
@@ -61,8 +63,9 @@ Result AVPlayerNode::BuildGraph(IValueBag* parameters) {
   });
   const ProgrammeStreams& streams = inner_->streams;
   if (!streams.burster || !streams.video_scaler || !inner_->reformatter || !inner_->syncer ||
-      !inner_->trigger)
+      !inner_->trigger) {
     return Result::NoInterface;
+  }
 
   TRY(AddChildren({
       {streams.video_source, SourceParameters(*video_urn, text(u"vsig"))},
@@ -142,8 +145,9 @@ Result AVPlayerNode::SetTriggers(const uint64_t* times, uint32_t count) {
   if (!times && count > 0) return Result::NullPointer;
   inner_->trigger->ClearTriggers();
   std::string unused_id;
-  for (uint32_t index = 0; index < count; ++index)
+  for (uint32_t index = 0; index < count; ++index) {
     inner_->trigger->AddTrigger(this, times[index], TriggerName(index), nullptr, 0, unused_id);
+  }
   return Result::Ok;
 }
 

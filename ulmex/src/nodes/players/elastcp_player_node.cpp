@@ -38,8 +38,9 @@ void ElastcpPlayerNode::CloseFeed() {
 
 LivePlayerNode::Error ElastcpPlayerNode::CheckFeed() {
   // What is queued plays to its end, even when the station has hung up.
-  if (state_ == LivePlayerPlaying)
+  if (state_ == LivePlayerPlaying) {
     return demultiplexer_->IsFlowing() ? Error() : PlayerErrorStreamInterrupted;
+  }
   SocketState socket_state = SocketClosed;
   socket_->GetState(&socket_state);
   return socket_state == SocketClosed ? PlayerErrorSocketClosed : Error();

@@ -68,14 +68,16 @@ Ref<IMediaNode> PlayerNode::NewHostNode(std::string_view type) {
 }
 
 Result PlayerNode::AddChildren(std::initializer_list<Child> children) {
-  for (const auto& [node, parameters] : children)
+  for (const auto& [node, parameters] : children) {
     TRY(children_.emplace_back().InsertOwnNode(node, this, parameters));
+  }
   return Result::Ok;
 }
 
 Result PlayerNode::MakeLinks(std::initializer_list<Link> links) {
-  for (const auto& [source, sink, source_port, sink_port] : links)
+  for (const auto& [source, sink, source_port, sink_port] : links) {
     TRY(links_.emplace_back().Connect(source, source_port, sink, sink_port));
+  }
   return Result::Ok;
 }
 

@@ -54,10 +54,12 @@ HeaderCondition ProgrammeStreams::CheckHeader(uint32_t& code) {
   const uint32_t new_flags = flags_seen & ~old_flags;
 
   if (new_flags & HeaderHasFixedPart) ApplyPictureRate(*header, *video_scaler);
-  if ((new_flags & HeaderHasVideoUrn) && !Names(*header, &IStreamHeaderInfo::GetVideoUrn, video_urn))
+  if ((new_flags & HeaderHasVideoUrn) && !Names(*header, &IStreamHeaderInfo::GetVideoUrn, video_urn)) {
     return fail(PlayerErrorVideoUrnMismatch);
-  if ((new_flags & HeaderHasAudioUrn) && !Names(*header, &IStreamHeaderInfo::GetAudioUrn, audio_urn))
+  }
+  if ((new_flags & HeaderHasAudioUrn) && !Names(*header, &IStreamHeaderInfo::GetAudioUrn, audio_urn)) {
     return fail(PlayerErrorAudioUrnMismatch);
+  }
 
   // The burst that completed the header has usually ended its source as well.
   if (flags_seen == HeaderReadCleanly) return HeaderComplete;

@@ -75,8 +75,9 @@ Result LiveStreamSourceNode::OnStreamEvent() {
 uint32_t LiveStreamSourceNode::ReadBlock() {
   std::string block;
   uint32_t status = MossbeakOk;
-  if (Failed(stream_->Read(block_size_, block, &status)) || Failed(coded_.writeText(block)))
+  if (Failed(stream_->Read(block_size_, block, &status)) || Failed(coded_.writeText(block))) {
     return MossbeakUndecodable;
+  }
   return status;
 }
 

@@ -201,8 +201,9 @@ void Node::BeginAt(uint64_t position) {
 // The number of bytes available. A stream that has failed gives none, and is closed.
 std::optional<uint32_t> Node::PollStream() {
   uint32_t available = 0;
-  if (Succeeded(stream_->Poll(&available, &status_)) && (status_ == MossbeakOk || MeansNoDataYet(status_)))
+  if (Succeeded(stream_->Poll(&available, &status_)) && (status_ == MossbeakOk || MeansNoDataYet(status_))) {
     return available;
+  }
   ChangeStoredSourceState<StoredSourceClosed>(Notify::Yes);
   return std::nullopt;
 }
