@@ -25,7 +25,8 @@ struct IPictureFrame : IMediaFrame {
 };
 
 // A port that lends picture frames and produces none. It is connected to a video producer's input like any
-// source; the producer tells it from its data source by asking for this interface.
+// source; the producer tells it from its data source by asking for this interface. Streaming threads may hold
+// it and borrow frames.
 struct IAllocatingSource : ISourcePort {
   static constexpr InterfaceId<IAllocatingSource, ISourcePort> Iid{"F84FAFA6-881E-4474-8EC4-6F672B1A8CFB"};
 

@@ -41,10 +41,12 @@ Result InputNode::DisconnectSource(ISourcePort* source) {
 
 Ref<IMediaFrame> InputNode::WritePicture(uint32_t width, uint32_t height, uint64_t timestamp, IValueBag* info,
                                          const RowWriter& write_row) {
+  std::unique_lock lock(allocator_lock_);
+  const Ref<IAllocatingSource> allocator = allocator_;
+  lock.unlock();
+
   Ref<IMediaFrame> frame;
-  if (const std::lock_guard lock(allocator_lock_); allocator_) {
-    allocator_->AllocateFrame(0, width, height, frame.Out());
-  }
+  if (allocator) allocator->AllocateFrame(0, width, height, frame.Out());
   const Ref<IPictureFrame> picture = Query<IPictureFrame>(frame);
   uint32_t stride = 0;
   uint8_t* pixels = nullptr;

@@ -75,8 +75,7 @@ class InputNode : public Implements<NodeBase, OutputPort, InputPort> {
  private:
   Ref<AudioPort> audio_port_;
 
-  // An allocator's count is not atomic, so another thread cannot take a reference to it; it holds this lock
-  // instead while it asks for a picture. Only the graph's thread changes `allocator_`.
+  // Guards `allocator_`, which only the graph's thread changes; that thread may read it without.
   std::mutex allocator_lock_;
   Ref<IAllocatingSource> allocator_;
 };
