@@ -46,8 +46,9 @@ void Transfer(IOrvanFeedEntry& entry) {
   if (isatty(STDERR_FILENO)) entry.AddListener(MakeRef<ProgressBar>());
   const Ref<Announcement> end = Announcement::Expect(DownloadEndedTopic, &entry);
   const Result started = entry.StartDownload();
-  if (started == Result::InvalidArgument)
+  if (started == Result::InvalidArgument) {
     throw Failure(started, "the enclosure is not at an http or https URL");
+  }
   Check(started, "cannot start the download");
 
   uint16_t state = DownloadIdle;

@@ -65,8 +65,9 @@ void Load(Runtime& runtime, const Options& options, const std::string& source) {
   }
   const Result result = LoadFile(*loader, source);
   if (result == Result::Abort) throw Failure(result, source + " is not a channel document of version 1");
-  if (result == Result::Failure)
+  if (result == Result::Failure) {
     throw Failure(result, "a record of " + source + " lacks its ID or URN, or cannot be stored");
+  }
   Check(result, "cannot load " + source);
 }
 

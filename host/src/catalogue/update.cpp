@@ -30,8 +30,9 @@ void Update(Runtime& runtime, const Options& options, const std::string& channel
                   "updates of " + channel_name + " are switched off, or it has no address to get them from");
   }
   std::cout << outcome << std::endl;
-  if (outcome.starts_with(UpdateFailureTopic))
+  if (outcome.starts_with(UpdateFailureTopic)) {
     throw LoadFailure(std::stoul(outcome.substr(outcome.find(' '))));
+  }
 }
 
 }  // namespace nalto::host

@@ -20,8 +20,9 @@ Result OrvanFeedChannel::Delete() {
           .All(ids));
   std::vector<Ref<IOrvanFeedEntry>> downloads;
   for (const std::string& id : ids) {
-    if (auto entry = Query<IOrvanFeedEntry>(service_->LoadEntryObject(id)))
+    if (auto entry = Query<IOrvanFeedEntry>(service_->LoadEntryObject(id))) {
       downloads.push_back(std::move(entry));
+    }
   }
 
   // The files go last: a failure then loses none of them, and no listener runs inside the transaction.

@@ -23,8 +23,9 @@ void OrvanLocalChannel::StartUpdate() {
   const Result read =
       database_.Select("SELECT pID FROM channel_entries WHERE cID = ?1 ORDER BY Position DESC", id_)
           .All(detail_queue_);
-  if (Failed(read))
+  if (Failed(read)) {
     return StoredChannel::OnUpdateFinished(UpdateFailed, std::to_string(ReasonCannotLoadDetails));
+  }
   LoadNextQueuedDetail();
 }
 

@@ -67,8 +67,9 @@ Result OrvanHistory::QueryHistory(int64_t after, int64_t before, int32_t offset,
 // The service manager keeps it, so that it is there for every observer of the shutdown and gone afterwards.
 Ref<OrvanHistory> GetHistory() {
   constexpr std::string_view PrivateContractId = CLIENT_CONTRACT("orvanhistory;1");
-  if (const auto kept = GetService<nsISupports>(PrivateContractId))
+  if (const auto kept = GetService<nsISupports>(PrivateContractId)) {
     return static_cast<OrvanHistory*>(kept.get());
+  }
   auto history = MakeRef<OrvanHistory>();
   if (history->has_database()) ServiceManager().RegisterService(PrivateContractId, history);
   return history;

@@ -35,8 +35,9 @@ Result DocumentReader::StartElement(std::u16string_view name, nsISAXAttributes* 
 
   current_element_ = ToUtf8(name);
   if (kind_ == RecordKind::Channel && name == u"video") {
-    if (std::string id = Attribute(attributes, u"id"); !id.empty())
+    if (std::string id = Attribute(attributes, u"id"); !id.empty()) {
       record_.entry_ids.push_back(std::move(id));
+    }
   } else if (attributes) {
     StoreAttributes(current_element_, *attributes);
   }

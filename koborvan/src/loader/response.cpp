@@ -103,8 +103,9 @@ Result OrvanDataLoader::SniffAndCreateParser(bool more_may_come) {
   Ref<nsIContentSniffer> sniffer;
   TRY(GetService(FeedSnifferContractId, sniffer));
   std::string type;
-  if (sniffer->GetMIMETypeFromContent(head_, type) == Result::NotAvailable && more_may_come)
+  if (sniffer->GetMIMETypeFromContent(head_, type) == Result::NotAvailable && more_may_come) {
     return Result::Ok;
+  }
 
   if (type == MaybeFeedType) {
     Ref<nsIFeedProcessor> processor;

@@ -112,8 +112,9 @@ Result OrvanSearch::OnStopRequest(nsIRequest* request, nsISupports*, Result stat
   constexpr uint32_t HttpOk = 200;
   const auto http = nalto::Query<nsIHttpChannel>(request);
   uint32_t http_status = 0;
-  if (Failed(status) || !http || Failed(http->GetResponseStatus(&http_status)))
+  if (Failed(status) || !http || Failed(http->GetResponseStatus(&http_status))) {
     return NotifyFailure(SearchFailed);
+  }
   if (http_status != HttpOk) return NotifyFailure(http_status);
   return Succeeded(TakeAnswer()) ? NotifyComplete() : NotifyFailure(SearchFailed);
 }

@@ -82,8 +82,9 @@ Result OrvanService::CreateChannelObject(const std::string& id, Ref<StoredChanne
           .Select("SELECT Type, ChannelType FROM channel JOIN channel_localdata USING (ID) WHERE ID = ?1", id)
           .FirstIfAny(kind, type));
   if (kind == ChannelKind::Feed) return Answer(&channel, MakeRef<OrvanFeedChannel>(database_, this, id));
-  if (type & ChannelTypeLocalContents)
+  if (type & ChannelTypeLocalContents) {
     return Answer(&channel, MakeRef<OrvanLocalChannel>(database_, this, id));
+  }
   return Answer(&channel, MakeRef<OrvanRemoteChannel>(database_, this, id));
 }
 

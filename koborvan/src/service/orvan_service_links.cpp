@@ -31,8 +31,9 @@ Result ResolveLink(std::string_view url, ResolvedLink& link) {
   std::string unused;
   TRY(external->ResolveUrl(url, &kind, text, unused));
   if (kind == ExternalUrlIdentifier) return Answer(&link.id, text);
-  if (url.starts_with(LiveEntryUrlPrefix))
+  if (url.starts_with(LiveEntryUrlPrefix)) {
     return Answer(&link, ResolvedLink{std::string(url), std::string(url)});
+  }
   return Answer(&link.document_url, kind == ExternalUrlUnknown ? url : text);
 }
 

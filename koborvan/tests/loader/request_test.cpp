@@ -111,8 +111,9 @@ TEST_F(HttpLoad, AnUnchangedDocumentIsSkippedOnRequestOnceItHasBeenCommitted) {
   EXPECT_THAT(Load(Trusted("/news"), skipping), ElementsAre("update-success 0"));
 
   Sql("UPDATE entry SET Title = 'Untouched'");
-  for (int round = 0; round < 2; ++round)
+  for (int round = 0; round < 2; ++round) {
     EXPECT_THAT(Load(Trusted("/news"), skipping), ElementsAre("update-nop 0"));
+  }
   EXPECT_THAT(Sql("SELECT Title FROM entry"), ElementsAre("Untouched"));
   EXPECT_THAT(Load(Trusted("/news")), ElementsAre("update-success 0"));
   EXPECT_THAT(Sql("SELECT Title FROM entry"), ElementsAre("Show"));
@@ -169,8 +170,9 @@ TEST_F(HttpLoad, ALoadThatEndsEarlyReportsOnceAndLeavesTheOthersAlone) {
 }
 
 TEST_F(HttpLoad, NoLoadStartsAfterShutdown) {
-  for (int load = 0; load < 3; ++load)
+  for (int load = 0; load < 3; ++load) {
     ASSERT_OK(Start(NewLoader(), stranger_.Url("/" + std::to_string(load))));
+  }
   Restart();
   EXPECT_THAT(Outcomes(3), ElementsAre("update-failure 5", "update-failure 5", "update-failure 5"));
   EXPECT_THAT(Load(stranger_.Url("/again")), ElementsAre("update-failure 404"));

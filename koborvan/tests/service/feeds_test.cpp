@@ -307,8 +307,9 @@ TEST_F(Feeds, NothingIsLeftAliveAfterAShutdownInTheMiddleOfEverything) {
   ASSERT_OK(FeedService()->AddListener(download_log));
   ASSERT_OK(FeedService()->AddHandler(handler));
 
-  for (const char* path : {"running.mp3", "detail/running"})
+  for (const char* path : {"running.mp3", "detail/running"}) {
     Serve(path, test::Reply{.body = Episode, .stall_after = 1});
+  }
   ASSERT_OK(Item(1)->StartDownload());
   ASSERT_OK(Item(1)->AddListener(download_log));
   ASSERT_OK(Service()->OpenLink("running", open_log));

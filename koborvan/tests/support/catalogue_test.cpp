@@ -57,8 +57,9 @@ void CatalogueTest::Restart() {
 void CatalogueTest::Start(std::optional<int64_t> now) {
   runtime_.emplace(RuntimeSettings{.profile = profile(), .ca_file = folder_ / "ca.pem"});
   now ? time_.emplace(*now) : time_.emplace();
-  for (const std::string& module : modules_)
+  for (const std::string& module : modules_) {
     EXPECT_OK(runtime_->LoadModule(module)) << runtime_->load_error();
+  }
   EXPECT_OK(host::PrepareCatalogueDatabase());
 }
 

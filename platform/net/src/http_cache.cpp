@@ -72,8 +72,9 @@ std::unique_ptr<CacheWriter> CacheWriter::Start(const std::string& url, const Ht
   std::error_code ignored;
   fs::remove(file, ignored);
   const bool has_validator = !response.Header("etag").empty() || !response.Header("last-modified").empty();
-  if (!has_validator || response.Header("cache-control").find("no-store") != std::string::npos)
+  if (!has_validator || response.Header("cache-control").find("no-store") != std::string::npos) {
     return nullptr;
+  }
 
   fs::create_directory(file.parent_path(), ignored);
   auto writer = std::make_unique<CacheWriter>(file);

@@ -50,8 +50,9 @@ Result Uri::Parse(std::string_view text, nsIURI* base) {
   }
 
   const std::string_view rest = std::string_view(clean).substr(scheme.size());
-  if (rest.starts_with(":/") || scheme == "http" || scheme == "https" || scheme == "file")
+  if (rest.starts_with(":/") || scheme == "http" || scheme == "https" || scheme == "file") {
     return ParseUrl(clean, {});
+  }
   opaque_ = true;
   scheme_ = scheme;
   spec_ = scheme + std::string(rest);

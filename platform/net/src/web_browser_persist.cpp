@@ -67,8 +67,9 @@ Result WebBrowserPersist::OpenFile(bool append) {
   if (flock(descriptor, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return Result::FileLocked;
 
   struct stat facts {};
-  if ((!append && ftruncate(descriptor, 0) != 0) || fstat(descriptor, &facts) != 0)
+  if ((!append && ftruncate(descriptor, 0) != 0) || fstat(descriptor, &facts) != 0) {
     return ResultFromErrno(errno);
+  }
   // The progress reported is then the size that the file really has.
   std::setvbuf(file.get(), nullptr, _IONBF, 0);
   kept_ = facts.st_size;
@@ -80,8 +81,9 @@ Result WebBrowserPersist::OnDataAvailable(nsIRequest*, nsISupports*, nsIInputStr
                                           uint32_t count) {
   block_.clear();
   TRY(AppendFromStream(stream, count, block_));
-  if (std::fwrite(block_.data(), 1, block_.size(), file_.get()) != block_.size())
+  if (std::fwrite(block_.data(), 1, block_.size(), file_.get()) != block_.size()) {
     return ResultFromErrno(errno);
+  }
   written_ += std::ssize(block_);
   ReportProgress();
   return Result::Ok;
@@ -98,8 +100,9 @@ Result WebBrowserPersist::OnStopRequest(nsIRequest* request, nsISupports*, Resul
 
 Result WebBrowserPersist::CloseFile(Result status) {
   if (!file_) return status;
-  if (Failed(status) && kept_ + written_ == 0 && (flags_ & PERSIST_FLAGS_CLEANUP_ON_FAILURE))
+  if (Failed(status) && kept_ + written_ == 0 && (flags_ & PERSIST_FLAGS_CLEANUP_ON_FAILURE)) {
     unlink(path_.c_str());
+  }
   return std::fclose(file_.release()) != 0 && Succeeded(status) ? ResultFromErrno(errno) : status;
 }
 

@@ -46,8 +46,9 @@ class FeedLog final : public Implements<nsIFeedResultListener> {
     for (const auto& item : Elements<nsIFeedEntry>(Get(feed, &nsIFeed::GetItems))) {
       text +=
           '[' + Plain(Get(item, &nsIFeedEntry::GetTitle)) + '|' + Plain(Get(item, &nsIFeedEntry::GetSummary));
-      for (const auto& bag : Elements<nsIPropertyBag2>(Get(item, &nsIFeedEntry::GetEnclosures)))
+      for (const auto& bag : Elements<nsIPropertyBag2>(Get(item, &nsIFeedEntry::GetEnclosures))) {
         text += '|' + url(bag);
+      }
       text += ']';
     }
     return Result::Ok;
@@ -167,8 +168,9 @@ TEST_F(Feeds, OnlyTheRootElementMakesAFeed) {
   }
   const std::string start =
       "\xEF\xBB\xBF<?xml version='1.0'?> <!-- > --><!DOCTYPE rss [<!ENTITY a 'b'>]><rss a='b'>";
-  for (size_t size = 0; size < start.size(); ++size)
+  for (size_t size = 0; size < start.size(); ++size) {
     EXPECT_EQ(Sniff(start.substr(0, size)), "undecided") << size;
+  }
   EXPECT_EQ(Sniff(start), "feed");
 }
 

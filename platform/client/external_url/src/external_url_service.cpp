@@ -9,8 +9,9 @@ namespace {
 
 // The client shares these preferences with the catalogue, which makes the links.
 std::string Preference(std::string_view key, std::string value) {
-  if (const auto preferences = GetService<nsIPrefBranch>(PreferencesContractId))
+  if (const auto preferences = GetService<nsIPrefBranch>(PreferencesContractId)) {
     preferences->GetCharPref(key, value);
+  }
   return value;
 }
 

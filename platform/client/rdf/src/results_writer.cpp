@@ -35,8 +35,9 @@ std::string Binding(const std::string& variable, librdf_node* node) {
   const std::string start = '<' + variable;
   if (!node) return start + Attribute("bound", "false") + "/>";
   if (librdf_node_is_resource(node)) return start + UriAttribute("uri", librdf_node_get_uri(node)) + "/>";
-  if (librdf_node_is_blank(node))
+  if (librdf_node_is_blank(node)) {
     return start + Attribute("bnodeid", librdf_node_get_blank_identifier(node)) + "/>";
+  }
   return start + Attribute("xml:lang", librdf_node_get_literal_value_language(node)) +
          UriAttribute("datatype", librdf_node_get_literal_value_datatype_uri(node)) + '>' +
          Escaped(librdf_node_get_literal_value(node)) + "</" + variable + '>';
@@ -46,8 +47,9 @@ std::string Binding(const std::string& variable, librdf_node* node) {
 
 std::string WriteBindings(const std::vector<std::string>& variables, librdf_query_results* results) {
   std::string text = "<sparql xmlns=\"http://www.w3.org/2001/sw/DataAccess/rf1/result\"><head>";
-  for (const std::string& variable : variables)
+  for (const std::string& variable : variables) {
     text += "<variable" + Attribute("name", variable.c_str()) + "/>";
+  }
   text += "</head><results>";
   for (; !librdf_query_results_finished(results); librdf_query_results_next(results)) {
     text += "<result>";

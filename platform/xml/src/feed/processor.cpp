@@ -64,8 +64,9 @@ class FeedProcessor final : public Implements<nsIFeedProcessor> {
  private:
   Ref<Feed> Read(nsIRequest* request) try {
     std::string content_type;
-    if (const auto http = Query<nsIHttpChannel>(request))
+    if (const auto http = Query<nsIHttpChannel>(request)) {
       http->GetResponseHeader("Content-Type", content_type);
+    }
     // Each step lets go of the text before it.
     std::string text = DecodeDocument(std::move(body_), content_type);
     Repair(text).swap(text);

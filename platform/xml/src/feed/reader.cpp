@@ -152,8 +152,9 @@ class Reader final : Events {
 
   void ReadAttributes(std::string_view parent, std::string_view name, Attributes attributes) {
     const auto add = [&](std::vector<std::string>& urls, std::string_view attribute) {
-      if (std::string url = ResolveSpec(ValueOf(attributes, attribute)); !url.empty())
+      if (std::string url = ResolveSpec(ValueOf(attributes, attribute)); !url.empty()) {
         urls.push_back(std::move(url));
+      }
     };
     const std::string_view relation = ValueOf(attributes, "rel");
     if (item_) {
