@@ -18,7 +18,6 @@ struct nsIURI : nsISupports {
 
   virtual Result GetSpec(std::string& spec) = 0;
   virtual Result GetScheme(std::string& scheme) = 0;
-  virtual Result SchemeIs(std::string_view scheme, bool* is) = 0;
 
   // Without user and port. Fails for a URI that is not a URL.
   virtual Result GetHost(std::string& host) = 0;
@@ -41,16 +40,6 @@ struct nsIFileURL : nsIURL {
   static constexpr InterfaceId<nsIFileURL, nsIURL> Iid{"D5627A9B-E04C-4381-9F2D-6B1C84F0A7E5"};
 
   virtual Result GetFile(nsIFile** file) = 0;
-};
-
-inline constexpr std::string_view StandardUrlContractId = PLATFORM_CONTRACT("network/standard-url;1");
-
-// A URL that is made empty and given its text afterwards. It also answers nsIURL.
-struct nsIStandardURL : nsISupports {
-  static constexpr InterfaceId<nsIStandardURL> Iid{"1F9CE348-75B0-4D6A-A2C9-3E80B65D47F1"};
-
-  // MalformedUri for a text that is not a URL. The base may be null.
-  virtual Result Init(std::string_view spec, nsIURI* base) = 0;
 };
 
 }  // namespace nalto

@@ -2,7 +2,6 @@
 
 #include "platform/net/src/input_streams.h"
 #include "platform/net/src/io_service.h"
-#include "platform/net/src/uri.h"
 #include "platform/net/src/web_browser_persist.h"
 
 namespace nalto {
@@ -11,7 +10,6 @@ namespace {
 constexpr ComponentInfo Components[] = {
     {"IO service", {}, IoServiceContractId, Construct<IoService>},
     {"Network utility", {}, NetUtilContractId, Construct<NetUtil>},
-    {"Standard URL", {}, StandardUrlContractId, Construct<Uri>},
     {"String input stream", {}, StringInputStreamContractId, Construct<StringInputStream>},
     {"File input stream", {}, FileInputStreamContractId, Construct<FileInputStream>},
     {"Download", {}, WebBrowserPersistContractId, Construct<WebBrowserPersist>},

@@ -93,11 +93,6 @@ Result Uri::QueryInterface(const Id& iid, void** instance) {
   return Result::NoInterface;
 }
 
-Result Uri::Init(std::string_view spec, nsIURI* base) {
-  TRY(Parse(spec, base));
-  return opaque_ ? Result::MalformedUri : Result::Ok;
-}
-
 Result Uri::SetQuery(std::string_view query) {
   const size_t fragment = std::min(spec_.find('#'), spec_.size());
   const std::string head = spec_.substr(0, std::min(spec_.find('?'), fragment));

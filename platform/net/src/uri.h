@@ -10,9 +10,8 @@
 
 namespace nalto {
 
-class Uri final : public Implements<nsIFileURL, nsIStandardURL> {
+class Uri final : public Implements<nsIFileURL> {
  public:
-  // Any URI, where Init takes only URLs.
   Result Parse(std::string_view text, nsIURI* base);
 
   const std::string& spec() const { return spec_; }
@@ -24,10 +23,8 @@ class Uri final : public Implements<nsIFileURL, nsIStandardURL> {
   // Answers only the interfaces that suit the text.
   Result QueryInterface(const Id& iid, void** instance) override;
 
-  Result Init(std::string_view spec, nsIURI* base) override;
   Result GetSpec(std::string& spec) override { return Answer(&spec, spec_); }
   Result GetScheme(std::string& scheme) override { return Answer(&scheme, scheme_); }
-  Result SchemeIs(std::string_view scheme, bool* is) override { return Answer(is, scheme == scheme_); }
   Result GetHost(std::string& host) override { return opaque_ ? Result::Failure : Answer(&host, host_); }
   Result GetFilePath(std::string& path) override { return Answer(&path, path_); }
   Result GetQuery(std::string& query) override { return Answer(&query, query_); }
