@@ -1,6 +1,7 @@
 #include "koborvan/src/channels/stored_channel.h"
 
 #include "koborvan/src/loader/data_loader.h"
+#include "koborvan/src/loader/load_queue.h"
 #include "koborvan/src/service/key.h"
 #include "koborvan/src/service/orvan_service.h"
 #include "koborvan/src/utilities/application.h"
@@ -76,12 +77,15 @@ Result StoredChannel::Delete() { return DeleteChannelRows("kobchannel", "kobentr
 
 Result StoredChannel::DeleteChannelRows(const std::string& channel_table, const std::string& entry_table) {
   return database_.Transact([&] {
-    TRY(database_.Execute(
-        "DELETE FROM " + entry_table + " WHERE ID IN (" + std::string(SelectUnsharedEntries) + ")", id_));
+    const std::string unshared = " WHERE ID IN (" + std::string(SelectUnsharedEntries) + ")";
+    TRY(database_.Execute("DELETE FROM " + entry_table + unshared, id_));
+    TRY(database_.Execute("DELETE FROM entry" + unshared, id_));
     TRY(database_.Execute("DELETE FROM " + channel_table + " WHERE ID = ?1", id_));
     TRY(database_.Execute("DELETE FROM channel WHERE ID = ?1", id_));
     TRY(database_.Execute("DELETE FROM channel_localdata WHERE ID = ?1", id_));
     TRY(database_.Execute("DELETE FROM channel_entries WHERE cID = ?1", id_));
+    // The programmes of a document that is still arriving are orphans only until its channel comes.
+    if (!LoadQueue::Get().empty()) return Result::Ok;
     return database_.Execute(
         "DELETE FROM entry WHERE NOT EXISTS (SELECT * FROM channel_entries WHERE pID = ID)");
   });

@@ -17,6 +17,8 @@ class LoadQueue {
   void EnsureShutdownObserver();
   bool shutting_down() const { return shutting_down_; }
 
+  bool empty() const { return loaders_.empty(); }
+
   // Holds the loader, and starts it if it is the only one.
   void Join(OrvanDataLoader* loader);
 

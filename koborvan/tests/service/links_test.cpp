@@ -79,6 +79,17 @@ TEST_F(Links, AFailureIsReportedOnceAndTheRequestLetsGo) {
   }
 }
 
+TEST_F(Links, RemovingAChannelSparesTheProgrammesOfADocumentThatIsStillArriving) {
+  ASSERT_OK(LoadRecords(FilledChannel("a")));
+  const std::string document = ChannelDocument(VideoRecord("b1") + ChannelRecord("b", {"b1"}));
+  Serve("b.xml", test::Reply{.body = document, .stall_after = document.find("</channel>")});
+  ASSERT_OK(Service()->OpenLink(Url("b.xml"), MakeRef<OpenLog>()));
+  ASSERT_TRUE(test::WaitFor([&] { return Entry("b1") != nullptr; }));
+
+  ASSERT_OK(Service()->RemoveChannel("urn:tv:a"));
+  EXPECT_THAT(Sql("SELECT ID FROM entry"), ElementsAre("b1"));
+}
+
 TEST_F(Links, MakesDetailUrlsAndShortLinks) {
   ASSERT_OK(LoadRecords(FilledChannel("a")));
   Ref<nsIURI> uri;
