@@ -1,4 +1,6 @@
 // Taking in a podcast feed of 10,000 items from a server on loopback, into a new profile.
+#include <sstream>
+
 #include "bench/harness/harness.h"
 #include "platform/testing/files.h"
 #include "platform/testing/http_server.h"
@@ -15,18 +17,17 @@ std::string MakeFeed(int items) {
   std::string notes;
   for (int sentence = 0; sentence < 12; ++sentence) notes += "Some words about this episode. ";
 
-  std::string feed =
-      "<?xml version='1.0' encoding='UTF-8'?>\n<rss version='2.0'><channel><title>Daily</title>"
-      "<link>http://site.example/</link><description>Every day</description>\n";
+  std::ostringstream feed;
+  feed << "<?xml version='1.0' encoding='UTF-8'?>\n<rss version='2.0'><channel><title>Daily</title>"
+          "<link>http://site.example/</link><description>Every day</description>\n";
   for (int item = items; item > 0; --item) {
-    const std::string number = std::to_string(item);
-    const std::string page = "http://site.example/episodes/" + number;
-    feed += "<item><title>Episode " + number + "</title><link>" + page + "</link><guid>" + page +
-            "</guid><pubDate>Mon, 06 Jan 2025 10:00:00 GMT</pubDate><description><![CDATA[<p><img src='" +
-            page + ".jpg'>" + notes + "</p>]]></description><enclosure url='" + page +
-            ".mp3' length='1000000' type='audio/mpeg'/></item>\n";
+    const std::string page = "http://site.example/episodes/" + std::to_string(item);
+    feed << "<item><title>Episode " << item << "</title><link>" << page << "</link><guid>" << page
+         << "</guid><pubDate>Mon, 06 Jan 2025 10:00:00 GMT</pubDate><description><![CDATA[<p><img src='"
+         << page << ".jpg'>" << notes << "</p>]]></description><enclosure url='" << page
+         << ".mp3' length='1000000' type='audio/mpeg'/></item>\n";
   }
-  return feed + "</channel></rss>\n";
+  return feed.str() + "</channel></rss>\n";
 }
 
 Contestant Nalto(const std::string& name, const std::string& command, const std::string& url,

@@ -18,19 +18,19 @@ constexpr std::string_view BaseTables[] = {
     "CREATE TABLE schema (Version INTEGER NOT NULL)",
     "INSERT INTO schema VALUES (2)",
 
-    "CREATE TABLE channel (ID TEXT NOT NULL PRIMARY KEY, URN TEXT, Title TEXT, "
-    "Description TEXT, Logo TEXT, InactiveLogo TEXT, Overlay TEXT, ETag TEXT)",
+    R"(CREATE TABLE channel (ID TEXT NOT NULL PRIMARY KEY, URN TEXT, Title TEXT,
+       Description TEXT, Logo TEXT, InactiveLogo TEXT, Overlay TEXT, ETag TEXT))",
 
-    "CREATE TABLE channel_localdata (ID TEXT NOT NULL PRIMARY KEY, UpdateURI TEXT, "
-    "ChannelType INTEGER, NextUpdate INTEGER, UpdateInterval INTEGER, Position INTEGER, LocalTitle TEXT, "
-    "LocalDescription TEXT, TS DATE DEFAULT CURRENT_TIMESTAMP)",
+    R"(CREATE TABLE channel_localdata (ID TEXT NOT NULL PRIMARY KEY, UpdateURI TEXT,
+       ChannelType INTEGER, NextUpdate INTEGER, UpdateInterval INTEGER, Position INTEGER, LocalTitle TEXT,
+       LocalDescription TEXT, TS DATE DEFAULT CURRENT_TIMESTAMP))",
 
-    "CREATE TABLE channel_entries (cID TEXT NOT NULL, pID TEXT NOT NULL, Position INTEGER, "
-    "Overlay TEXT, UNIQUE (pID, cID))",
+    R"(CREATE TABLE channel_entries (cID TEXT NOT NULL, pID TEXT NOT NULL, Position INTEGER,
+       Overlay TEXT, UNIQUE (pID, cID)))",
 
-    "CREATE TABLE entry (ID TEXT NOT NULL PRIMARY KEY, Title TEXT, Description TEXT, "
-    "Thumbnail TEXT, URN TEXT, Duration INTEGER, Overlay TEXT, Logo TEXT, InactiveLogo TEXT, "
-    "TS DATE DEFAULT CURRENT_TIMESTAMP, VideoURN TEXT, AudioURN TEXT, HeaderURN TEXT)",
+    R"(CREATE TABLE entry (ID TEXT NOT NULL PRIMARY KEY, Title TEXT, Description TEXT,
+       Thumbnail TEXT, URN TEXT, Duration INTEGER, Overlay TEXT, Logo TEXT, InactiveLogo TEXT,
+       TS DATE DEFAULT CURRENT_TIMESTAMP, VideoURN TEXT, AudioURN TEXT, HeaderURN TEXT))",
 };
 
 // With the tables' keys, these serve every lookup of the catalogue. They follow the upgrade, which makes
@@ -44,8 +44,8 @@ constexpr std::string_view Indexes[] = {
     "CREATE INDEX IF NOT EXISTS history_by_time ON history (LastWatched)",
 
     // The key is the same for every row, so the downloads come in the table's own order.
-    "CREATE INDEX IF NOT EXISTS downloads ON feedentry (LocalFile <> '') "
-    "WHERE LocalFile NOTNULL AND LocalFile <> ''",
+    R"(CREATE INDEX IF NOT EXISTS downloads ON feedentry (LocalFile <> '')
+       WHERE LocalFile NOTNULL AND LocalFile <> '')",
 };
 
 Result ExecuteAll(const Database& database, std::span<const std::string_view> statements) {

@@ -58,7 +58,7 @@ Result StorageConnection::CreateStatement(std::string_view sql, mozIStorageState
     if (!prepared) return Result::InvalidArgument;
     place->second.reset(prepared);
   }
-  return MakeRef<StorageStatement>(this, place->second).CopyTo(statement);
+  return Answer(statement, MakeRef<StorageStatement>(this, place->second).Detach());
 }
 
 Result StorageConnection::GetTransactionInProgress(bool* in_progress) {
