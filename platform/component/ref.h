@@ -11,6 +11,7 @@ namespace nalto {
 
 // Holds one reference. It converts to a plain pointer, so it can be passed wherever an object is borrowed.
 // It lets go of an old object only after it has taken its new value, so that object's destructor may use it.
+// NOLINTBEGIN(clang-analyzer-cplusplus.NewDelete*): the analyser cannot follow a reference count.
 template <class T>
 class Ref {
  public:
@@ -59,6 +60,7 @@ class Ref {
  private:
   T* object_ = nullptr;
 };
+// NOLINTEND(clang-analyzer-cplusplus.NewDelete*)
 
 template <class T, class... Arguments>
 Ref<T> MakeRef(Arguments&&... arguments) {

@@ -43,7 +43,7 @@ StreamResult MuxFrame::readPayload(StreamFramePtr& frame, uint16_t, uint32_t pay
 }
 
 bool MuxFrame::insertTrack(uint8_t track, StreamFramePtr frame) {
-  const bool inserted = entries_.try_emplace(track, std::move(frame)).second;
+  const bool inserted = entries_.emplace(track, std::move(frame)).second;
   if (!inserted) Complain("can't insert duplicate track into mux frame\n");
   return inserted;
 }
