@@ -6,7 +6,7 @@
 namespace nalto::fuzz {
 namespace {
 
-struct Answers {
+struct Answers {  // NOLINT(bugprone-reserved-identifier): a name in the comparison that the compiler writes.
   bool operator==(const Answers&) const = default;
 
   uint32_t flags = 0;

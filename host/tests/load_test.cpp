@@ -74,7 +74,8 @@ TEST_F(LoadCommand, AKillAtAnyStageLeavesWholeRecordsAndTheNextRunCompletes) {
     for (int programme = 0; programme < Programmes; ++programme) {
       listing += "<video id='" + std::to_string(channel * Programmes + programme) + "'/>";
     }
-    records += listing + "<channel urn='tag:" + std::to_string(channel) + "'>" + listing + "</channel>";
+    records += listing + "<channel urn='tag:" + std::to_string(channel) + "'>";
+    records += listing + "</channel>";
   }
   WriteFile(folder_ / "file", ChannelDocument(records));
 
@@ -105,9 +106,12 @@ TEST_F(LoadCommand, AKillAtAnyStageLeavesWholeRecordsAndTheNextRunCompletes) {
 }
 
 TEST_F(LoadCommand, SeveralProgramsCanShareANewProfile) {
+  const auto document = [](const std::string& id) {
+    return ChannelDocument("<channel id='" + id + "' urn='tag:" + id + "'/>");
+  };
   std::vector<std::unique_ptr<Program>> programs;
   for (const std::string id : {"a", "b", "c", "d"}) {
-    WriteFile(folder_ / id, ChannelDocument("<channel id='" + id + "' urn='tag:" + id + "'/>"));
+    WriteFile(folder_ / id, document(id));
     programs.push_back(std::make_unique<Program>(Command(folder_ / id)));
   }
   for (const auto& program : programs) EXPECT_EQ(program->Wait().err, "");

@@ -103,7 +103,7 @@ TEST_F(StoredPacker, KeepsAudioInStepThatStartsEarlyOrLate) {
   EXPECT_EQ(Pack(early).at(0).audio_sample, 0);
   const std::string kept = ReadFile(store_ / "a");
   EXPECT_THAT(early.AudioStream(), testing::EndsWith(kept));
-  EXPECT_NEAR(DecodeFrom("a", 0, "aac", {"-f", "s16le"}).size() / 4 / 48.0, 1000 - 8 * 40 + 25, 25);
+  EXPECT_NEAR(DecodeFrom("a", 0, "aac", {"-f", "s16le"}).size() / (4 * 48.0), 1000 - 8 * 40 + 25, 25);
 
   const Clip late({.seconds = 1, .ffmpeg_options = {"-af", "asetpts=PTS+0.3/TB"}, .container = "ts"});
   EXPECT_NEAR(Pack(late).at(0).audio_sample, 300 * 48 - 1024, 48);

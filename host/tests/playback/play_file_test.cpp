@@ -36,7 +36,7 @@ TEST(PlayFile, ShowsEachPictureInStepWithTheSoundAndEndsByItself) {
     const auto pictures = test::SplitPictures(test::ReadFile(folder / "video"), 64, 48);
     EXPECT_EQ(pictures.size(), 15 - first_picture);
     EXPECT_GE(test::WorstPsnr(pictures, clip.Pictures(), first_picture), 35);
-    EXPECT_NEAR(std::filesystem::file_size(folder / "audio") / 192, 600, 60);
+    EXPECT_NEAR(std::filesystem::file_size(folder / "audio") / 192.0, 600, 60);
 
     // DirectShow's threads may deliver a picture late, but none is shown early.
     std::istringstream trace(test::ReadFile(folder / "trace"));

@@ -21,8 +21,8 @@ TEST_F(Indexes, NoLookupReadsOrSortsAWholeTable) {
            "SELECT pID FROM channel_entries, entry WHERE cID = ?1 AND Position = ?2 AND pID = ID",
            "SELECT cID FROM channel_entries WHERE pID = ?1 ORDER BY cID",
            "SELECT ID FROM entry, channel_entries WHERE URN = ?1 AND cID = ?2 AND pID = ID",
-           "SELECT Position FROM channel_entries WHERE cID = ?1 AND pID IN (SELECT ID FROM entry WHERE URN = "
-           "?2)",
+           R"(SELECT Position FROM channel_entries
+              WHERE cID = ?1 AND pID IN (SELECT ID FROM entry WHERE URN = ?2))",
            "SELECT EntryID FROM history WHERE LastWatched > ?1 ORDER BY LastWatched DESC",
        }) {
     EXPECT_THAT(Sql("EXPLAIN QUERY PLAN " + lookup), Each(Not(ContainsRegex("SCAN|TEMP B-TREE|AUTOMATIC"))))

@@ -70,8 +70,9 @@ TEST_F(Document, IntegersAndDatesAreConverted) {
       {"1", "not a date, but long enough", "1|0"},
   };
   for (const auto& [duration, date, expected] : cases) {
-    ASSERT_OK(LoadRecords("<video id='p'><media p2pId='1'/><duration>" + duration +
-                          "</duration><available to='" + date + "'/></video>"));
+    std::string record = "<video id='p'><media p2pId='1'/><duration>" + duration + "</duration>";
+    record += "<available to='" + date + "'/></video>";
+    ASSERT_OK(LoadRecords(record));
     EXPECT_THAT(Sql("SELECT Duration, AvailableTo FROM entry, liveentry"), ElementsAre(expected)) << date;
   }
 }

@@ -47,7 +47,7 @@ class LoadTest : public CatalogueTest {
     return std::exchange(*heard_, {});
   }
 
-  Heard Load(const std::string& url, Ref<koborvan::IOrvanDataLoader> loader = nullptr) {
+  Heard Load(const std::string& url, const Ref<koborvan::IOrvanDataLoader>& loader = nullptr) {
     EXPECT_OK(Start(loader ? loader : NewLoader(), url));
     return Outcomes();
   }

@@ -36,7 +36,7 @@ TEST_F(ChannelList, ImportKeepsItsOwnChannelsAndDisplacesOthersFromTheFirstPlace
   const auto import = [this](const std::string& records) {
     Restart();
     test::WriteFile(profile() / "channels.xml", test::ChannelDocument(records));
-    const Lines ids = VisibleIds();
+    Lines ids = VisibleIds();
     EXPECT_FALSE(exists(profile() / "channels.xml"));
     return ids;
   };
@@ -52,7 +52,7 @@ TEST_F(ChannelList, ImportKeepsItsOwnChannelsAndDisplacesOthersFromTheFirstPlace
 TEST_F(ChannelList, FindsChannelsByIndexIdAndUrn) {
   ASSERT_OK(LoadRecords(ChannelRecord("empty", {}) + FilledChannel("a") +
                         "<channel id='t' urn='tag:nalto.example,2007:channel:f1'/>"));
-  const auto find = [](auto getter, VariantValue key) -> std::string {
+  const auto find = [](auto getter, const VariantValue& key) -> std::string {
     Ref<IOrvanChannel> channel;
     if (Failed((*Service().*getter)(MakeVariant(key), channel.Out()))) return "refused";
     return channel ? Get(channel, &IOrvanChannel::GetId) : "none";

@@ -25,7 +25,7 @@ TEST_F(History, TheShareWatchedIsTheUnionOfTheStretches) {
   using Stretches = std::vector<std::pair<int32_t, int32_t>>;
   Stretches nested;
   for (int32_t inset = 0; inset < 300; ++inset) nested.emplace_back(inset, 1800 - inset);
-  const struct {
+  const struct {  // NOLINT(clang-analyzer-optin.performance.Padding): in the order of reading.
     const char* name;
     int32_t duration;
     Stretches stretches;

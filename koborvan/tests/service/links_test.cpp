@@ -16,7 +16,8 @@ class Links : public ServiceTest {
 TEST_F(Links, WhatTheCatalogueKnowsIsAnsweredAtOnce) {
   ASSERT_OK(LoadRecords(FilledChannel("a")));
   const auto log = MakeRef<OpenLog>();
-  for (const char* link : {"urn:tv:a1", "a1", "http://www." NALTO_TINY_URL_HOST "/a1", "urn:tv:a", "a"}) {
+  const char* const short_link = "http://www." NALTO_TINY_URL_HOST "/a1";
+  for (const char* link : {"urn:tv:a1", "a1", short_link, "urn:tv:a", "a"}) {
     ASSERT_OK(Service()->OpenLink(link, log));
   }
   EXPECT_THAT(log->lines,

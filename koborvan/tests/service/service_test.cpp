@@ -86,7 +86,8 @@ std::string FilledChannel(const std::string& id, const std::string& inside) {
 std::string Feed(const std::string& title, const Lines& enclosures) {
   std::string feed = "<rss version='2.0'><channel><title>" + title + "</title>";
   for (const std::string& name : enclosures) {
-    feed += "<item><title>" + name + "</title><enclosure url='" + name + "'/></item>";
+    feed += "<item><title>" + name + "</title>";
+    feed += "<enclosure url='" + name + "'/></item>";
   }
   return feed + "</channel></rss>";
 }

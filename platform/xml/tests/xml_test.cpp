@@ -31,7 +31,7 @@ class EventLog final : public Implements<nsISAXContentHandler, nsISAXErrorHandle
     std::u16string event = u"(" + std::u16string(name), key, value;
     for (uint32_t index = 0; Succeeded(attributes->GetLocalName(index, key)); ++index) {
       attributes->GetValue(index, value);
-      event += u" " + key + u"=" + value;
+      event.append(u" ").append(key).append(u"=").append(value);
     }
     return Note(event + u")");
   }

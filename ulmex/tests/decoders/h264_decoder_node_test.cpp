@@ -44,6 +44,7 @@ class MultiUnitFrame final : public ByteFrame<IMultiUnitFrame> {
 template <class Read>
 auto Each(const std::vector<Ref<IMediaFrame>>& frames, Read read) {
   std::vector<decltype(read(nullptr))> values;
+  values.reserve(frames.size());
   for (IMediaFrame* frame : frames) values.push_back(read(frame));
   return values;
 }

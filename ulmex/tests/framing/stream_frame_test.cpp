@@ -149,7 +149,7 @@ TEST(StreamFrame, TakesNoMemoryForBytesThatHaveNotArrived) {
 
 TEST(MuxFrame, NestsSixteenDeepAndNoDeeper) {
   std::string wire = Wire(2, "core");
-  for (int depth = 0; depth < 16; ++depth) wire = Wire(1, "\1" + wire);
+  for (int depth = 0; depth < 16; ++depth) wire = Wire(1, wire.insert(0, "\1"));
   EXPECT_EQ(Written(*Read(wire)), wire);
 
   StringStream deeper(Wire(1, "\1" + wire));

@@ -29,7 +29,8 @@ TEST_F(MediaModule, MakesEachNodeTypeByItsContractAndByItsClassId) {
     Ref<IMediaNode> by_class;
     ASSERT_OK(CreateInstance(NodeContractId(type), by_contract));
     ASSERT_OK(ComponentManager().CreateInstance(class_id, nullptr, IMediaNode::Iid, by_class.OutVoid()));
-    EXPECT_STREQ(typeid(*by_class.get()).name(), typeid(*by_contract.get()).name());
+    const auto class_of = [](const IMediaNode& node) { return typeid(node).name(); };
+    EXPECT_STREQ(class_of(*by_class), class_of(*by_contract));
     EXPECT_EQ(by_contract.Detach()->Release(), 0u);
   }
 }

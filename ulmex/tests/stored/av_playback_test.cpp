@@ -121,7 +121,7 @@ TEST_F(AVPlayback, FollowsTheIndexOverAGapInTheAudio) {
   uint32_t position = 0;
   player_->GetPosition(&position);
   EXPECT_NEAR(position, 1500, 25);
-  EXPECT_NEAR(output_.pictures.size(), 1500 / 40, 1);
+  EXPECT_NEAR(output_.pictures.size(), 37, 1);
 }
 
 TEST_F(AVPlayback, TimesPicturesByTheHeadersRateAndTheLatency) {

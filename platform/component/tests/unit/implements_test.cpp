@@ -26,7 +26,7 @@ class Tile : public ImplementsAtomic<ISquare, IColoured> {
   ~Tile() override {
     const Ref<IShape> held_while_dying(this);
     ++*destructions_;
-  }
+  }  // NOLINT(clang-analyzer-cplusplus.NewDelete): it cannot follow the count.
 
  private:
   int* const destructions_;
@@ -40,14 +40,14 @@ class FramedTile final : public Extends<Tile, IFramed> {
 TEST(Implements, AnswersItsInterfacesAndTheirBasesWithOneIdentity) {
   int destructions = 0;
   const auto tile = MakeRef<FramedTile>(&destructions);
-  EXPECT_EQ(Query<IShape>(tile), static_cast<IShape*>(tile));
-  EXPECT_EQ(Query<IColoured>(tile), static_cast<IColoured*>(tile));
-  EXPECT_EQ(Query<IFramed>(tile), static_cast<IFramed*>(tile));
-  EXPECT_EQ(Query<nsISupports>(Query<IFramed>(tile)), Query<nsISupports>(Query<IColoured>(tile)));
+  EXPECT_TRUE(Query<IShape>(tile) == static_cast<IShape*>(tile));
+  EXPECT_TRUE(Query<IColoured>(tile) == static_cast<IColoured*>(tile));
+  EXPECT_TRUE(Query<IFramed>(tile) == static_cast<IFramed*>(tile));
+  EXPECT_TRUE(Query<nsISupports>(Query<IFramed>(tile)) == Query<nsISupports>(Query<IColoured>(tile)));
 
   void* answer = &destructions;
   EXPECT_EQ(MakeRef<Tile>(&destructions)->QueryInterface(IFramed::Iid, &answer), Result::NoInterface);
-  EXPECT_EQ(answer, nullptr);
+  EXPECT_TRUE(answer == nullptr);
 }
 
 TEST(Implements, IsDestroyedOnceWhenTheLastHolderOnAnyThreadLetsGo) {
