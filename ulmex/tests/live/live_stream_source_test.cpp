@@ -97,5 +97,12 @@ TEST_F(LiveStreamSource, ClosesOnceAndReadsNoFurtherAfterAFault) {
   EXPECT_FALSE(feed_->is_open() || feed_->is_watched());
 }
 
+TEST_F(LiveStreamSource, ClosesWhenABlockIsMoreThanItCanHold) {
+  feed_->Install();
+  Open(LiveBufferMaxSize);
+  test::StandardErrorOf([&] { feed_->Send(std::string(LiveBufferMaxSize, 'x')); });
+  EXPECT_EQ(observer_->heard, "closed 2");
+}
+
 }  // namespace
 }  // namespace nalto::ulmex

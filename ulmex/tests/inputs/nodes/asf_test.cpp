@@ -35,6 +35,17 @@ TEST_F(AsfInput, GivesAudioInTheFormatAskedForAndStampsFramesWithTheirEnds) {
   EXPECT_EQ(TimestampOf(rest[0]), 22050u + 1024);
 }
 
+TEST_F(AsfInput, ASeekDropsTheAudioGatheredBeforeIt) {
+  const test::Clip clip = MakeClip();
+  ASSERT_OK(Open("asf", clip.file()));
+  ASSERT_OK(control_->Seek(500));
+  const Ref<IMediaFrame> first = PullFrom(audio_);
+  ASSERT_OK(control_->Seek(500));
+  const Ref<IMediaFrame> again = PullFrom(audio_);
+  ASSERT_TRUE(first && again);
+  EXPECT_LE(test::WorstSampleError(DataOf(again), DataOf(first)), 2);
+}
+
 TEST_F(AsfInput, PlaysOnlyPicturesAtARateThatIsNotOffered) {
   const test::Clip clip = MakeClip();
   AskFor(47000, 2);
