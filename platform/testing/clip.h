@@ -28,6 +28,10 @@ struct ClipOptions {
 
   std::vector<std::string> ffmpeg_options;  // They come last, so they override the rest.
   std::string container = "mp4";
+
+  // Whether the sequence parameters keep the bitstream restriction that states how deeply pictures are
+  // reordered. Many encoders leave it out; only an MP4 file can lose it here.
+  bool states_reorder_depth = true;
 };
 
 enum class LiveCoding { Plain, Escaped };

@@ -1,8 +1,12 @@
 #include "platform/codecs/h264_decoder.h"
 
+#include <algorithm>
+#include <optional>
+
 #include "platform/codecs/libav.h"
 #include "platform/codecs/src/access_unit_reader.h"
 #include "platform/codecs/src/concealment.h"
+#include "platform/codecs/src/sequence_parameters.h"
 
 namespace nalto {
 namespace {
@@ -18,6 +22,8 @@ H264Status Translate(int error) {
       return H264Status::InvalidData;
   }
 }
+
+constexpr std::string_view StartCode("\0\0\1", 3);
 
 class LibavH264Decoder final : public H264Decoder {
  public:
@@ -43,6 +49,7 @@ class LibavH264Decoder final : public H264Decoder {
         if (const H264Status status = reader_.Read(*context_, unit); status != H264Status::PictureReady) {
           return status;
         }
+        HoldEnoughFor(unit);
         answer = libav::SendBytes(*context_, unit);
       }
       if (answer == 0) continue;
@@ -70,6 +77,23 @@ class LibavH264Decoder final : public H264Decoder {
   }
 
  private:
+  // libavcodec takes the reorder depth from the sequence parameters only where they state it. Elsewhere it
+  // starts with none and widens the reorder buffer when a picture comes that should have been shown earlier,
+  // having shown too early, or dropped, the pictures before. A program that probes the stream first learns
+  // the depth in advance; live input allows no probe, and replaying a probe would delay every stream. So the
+  // buffer is set, before the first picture, to the depth that the parameters state or else the most that
+  // they and the level allow. libavcodec never narrows it, and only widens it for a stream that goes
+  // beyond, as before; the figure it has learnt outlasts a flush, as it always has.
+  void HoldEnoughFor(std::string_view unit) {
+    for (size_t start = 0; (start = unit.find(StartCode, start)) != std::string_view::npos;) {
+      start += StartCode.size();
+      const size_t end = unit.find(StartCode, start);
+      if (const std::optional<int> depth = ReorderDepth(unit.substr(start, end - start))) {
+        context_->has_b_frames = std::max(context_->has_b_frames, *depth);
+      }
+    }
+  }
+
   const libav::CodecContext context_ = libav::OpenDecoder(AV_CODEC_ID_H264);
   libav::Frame picture_{av_frame_alloc()};
   libav::Frame next_picture_{av_frame_alloc()};

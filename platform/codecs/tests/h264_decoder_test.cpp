@@ -77,6 +77,9 @@ const Kind Kinds[] = {
     {"Baseline", {.b_frames = 0, .ffmpeg_options = {"-profile:v", "baseline"}}},
     {"MainInSlices", {.ffmpeg_options = {"-profile:v", "main", "-slices", "3"}}},
     {"HighWithABPyramid", {.b_frames = 3, .ffmpeg_options = {"-profile:v", "high"}}},
+    {"WithoutItsReorderDepth", {.b_frames = 3, .states_reorder_depth = false}},
+    {"WithoutItsReorderDepthInFields",
+     {.height = 64, .ffmpeg_options = {"-flags", "+ildct+ilme"}, .states_reorder_depth = false}},
     {"Interlaced", {.height = 64, .ffmpeg_options = {"-flags", "+ildct+ilme"}}},
     {"Bt709", {.ffmpeg_options = {"-colorspace", "bt709"}}},
     {"FullRange", {.ffmpeg_options = {"-color_range", "pc"}}},
@@ -86,6 +89,46 @@ const Kind Kinds[] = {
 
 INSTANTIATE_TEST_SUITE_P(H264Decoder, H264Kinds, testing::ValuesIn(Kinds),
                          [](const auto& kind) { return kind.param.name; });
+
+// The pictures that a decoder keeps until the stream ends: those it may yet have to show after a picture to
+// come, and the last, which may go on in input still to come.
+TEST(H264Decoder, HoldsOnlyThePicturesThatTheStreamMayReorder) {
+  const struct {
+    const char* name;
+    ClipOptions options;
+    size_t held;
+  } cases[] = {
+      // x264 states a depth of 2 for a pyramid of B-pictures, and of 1 without.
+      {"Stated", {.b_frames = 3}, 1 + 2},
+      {"StatedWithoutAPyramid", {.ffmpeg_options = {"-x264-params", "b-pyramid=none"}}, 1 + 1},
+      // Otherwise no more pictures wait than there are reference frames: x264 keeps 4 with a pyramid, and 2
+      // without.
+      {"BoundByTheReferences", {.b_frames = 3, .states_reorder_depth = false}, 1 + 4},
+      {"BoundByTheReferencesWithoutAPyramid",
+       {.ffmpeg_options = {"-x264-params", "b-pyramid=none"}, .states_reorder_depth = false},
+       1 + 2},
+      // Level 1 holds 396 macroblocks, so 4 pictures of 99 each, though x264 keeps 8.
+      {"BoundByTheLevel",
+       {.width = 176,
+        .height = 144,
+        .ffmpeg_options = {"-level", "1", "-refs", "8"},
+        .states_reorder_depth = false},
+       1 + 4},
+      // x264 counts pictures without B-pictures in the order in which they are shown.
+      {"InOrder", {.b_frames = 0, .states_reorder_depth = false}, 1},
+  };
+  for (const auto& [name, options, held] : cases) {
+    SCOPED_TRACE(name);
+    ClipOptions short_clip = options;
+    short_clip.seconds = 0.6;
+    const Clip clip(short_clip);
+    const std::vector<std::string> references = clip.Pictures();
+    const Decoded decoded = Decode(*H264Decoder::Open(), clip.VideoStream());
+    EXPECT_THAT(decoded.errors, IsEmpty());
+    EXPECT_EQ(decoded.pictures.size() + held, references.size());
+    EXPECT_GE(test::WorstPsnr(decoded.pictures, references), 45);
+  }
+}
 
 TEST(H264Decoder, DecodesTheSameWhereverTheInputIsCut) {
   const Clip clip({.seconds = 0.6});

@@ -52,6 +52,103 @@ Words Encoders(const ClipOptions& options) {
   return video + regular_pattern + (options.he_aac ? Words{"-c:a", "copy"} : audio);
 }
 
+uint32_t ReadBigEndian(std::string_view bytes, size_t at, size_t size) {
+  uint32_t value = 0;
+  for (size_t index = 0; index < size; ++index)
+    value = value << 8 | static_cast<uint8_t>(bytes.at(at + index));
+  return value;
+}
+
+void WriteBigEndian(std::string& bytes, size_t at, size_t size, uint32_t value) {
+  for (size_t index = size; index-- > 0; value >>= 8) bytes.at(at + index) = static_cast<char>(value & 0xFF);
+}
+
+// Finds the first box of a type, and notes where it and each box around it begin, outermost first.
+bool FindBox(std::string_view file, size_t begin, size_t end, std::string_view type,
+             std::vector<size_t>& path) {
+  // The containers on the way to a video's decoder configuration, and where their first child begins.
+  constexpr std::pair<std::string_view, size_t> Containers[] = {
+      {"moov", 8}, {"trak", 8}, {"mdia", 8}, {"minf", 8}, {"stbl", 8}, {"stsd", 16}, {"avc1", 86}};
+  while (begin + 8 <= end) {
+    const size_t size = ReadBigEndian(file, begin, 4);
+    if (size < 8 || size > end - begin)
+      throw std::runtime_error("the clip's boxes are not as ffmpeg writes them");
+    const std::string_view box_type = file.substr(begin + 4, 4);
+    path.push_back(begin);
+    if (box_type == type) return true;
+    const auto* container =
+        std::ranges::find(Containers, box_type, &std::pair<std::string_view, size_t>::first);
+    if (container != std::end(Containers) &&
+        FindBox(file, begin + container->second, begin + size, type, path)) {
+      return true;
+    }
+    path.pop_back();
+    begin += size;
+  }
+  return false;
+}
+
+// The bit of the sequence parameters, counted from their header byte, that ffmpeg reads as the flag.
+size_t BitstreamRestrictionBit(const std::filesystem::path& file) {
+  const ProgramOutput trace = RunProgram({"ffmpeg", "-v", "info", "-i", file, "-c", "copy", "-frames:v", "1",
+                                          "-bsf:v", "trace_headers", "-f", "null", "-"});
+  const size_t name = trace.err.find(" bitstream_restriction_flag ");
+  if (name == std::string::npos)
+    throw std::runtime_error("the clip's sequence parameters have no restriction");
+  return std::stoul(trace.err.substr(trace.err.rfind(']', name) + 1));
+}
+
+// Clears the flag and drops what follows it, in a unit with its emulation prevention bytes.
+std::string WithoutBitstreamRestriction(std::string_view unit, size_t flag_bit) {
+  std::string plain;
+  for (size_t index = 0; index < unit.size(); ++index) {
+    if (index >= 2 && unit[index] == 3 && unit[index - 1] == 0 && unit[index - 2] == 0) continue;
+    plain += unit[index];
+  }
+  std::string bits;
+  for (size_t bit = 0; bit < flag_bit; ++bit)
+    bits += (static_cast<uint8_t>(plain.at(bit / 8)) >> (7 - bit % 8) & 1) ? '1' : '0';
+  bits += "01";  // The cleared flag, and the bit that ends the unit.
+  bits.append((8 - bits.size() % 8) % 8, '0');
+
+  std::string escaped;
+  int zeros = 0;
+  for (size_t bit = 0; bit < bits.size(); bit += 8) {
+    const auto byte = static_cast<char>(std::stoi(bits.substr(bit, 8), nullptr, 2));
+    if (zeros == 2 && static_cast<uint8_t>(byte) <= 3) {
+      escaped += '\3';
+      zeros = 0;
+    }
+    escaped += byte;
+    zeros = byte == 0 ? zeros + 1 : 0;
+  }
+  return escaped;
+}
+
+// Rewrites the sequence parameters of an MP4 file whose index follows its media, so that no chunk moves.
+void DropReorderDepth(const std::filesystem::path& file) {
+  const size_t flag_bit = BitstreamRestrictionBit(file);
+  std::string bytes = ReadFile(file);
+  std::vector<size_t> boxes;
+  std::vector<size_t> media;
+  if (!FindBox(bytes, 0, bytes.size(), "avcC", boxes) || !FindBox(bytes, 0, bytes.size(), "mdat", media) ||
+      media[0] > boxes[0]) {
+    throw std::runtime_error("the clip is not laid out as ffmpeg writes an MP4 file");
+  }
+  // Version, profile, compatibility, level, length size, count of sequence parameter sets, and a length.
+  const size_t length_at = boxes.back() + 8 + 6;
+  if ((bytes.at(length_at - 1) & 0x1F) != 1) throw std::runtime_error("the clip has more than one SPS");
+  const size_t length = ReadBigEndian(bytes, length_at, 2);
+  const std::string unit =
+      WithoutBitstreamRestriction(std::string_view(bytes).substr(length_at + 2, length), flag_bit);
+  bytes.replace(length_at + 2, length, unit);
+  WriteBigEndian(bytes, length_at, 2, static_cast<uint32_t>(unit.size()));
+  for (const size_t box : boxes) {
+    WriteBigEndian(bytes, box, 4, static_cast<uint32_t>(ReadBigEndian(bytes, box, 4) + unit.size() - length));
+  }
+  WriteFile(file, bytes);
+}
+
 int SampleAt(std::string_view samples, size_t offset) {
   int16_t sample = 0;
   std::memcpy(&sample, &samples[offset], sizeof sample);
@@ -64,6 +161,7 @@ Clip::Clip(ClipOptions options)
     : options_(std::move(options)), file_(folder_ / ("clip." + options_.container)) {
   RunFfmpeg(Inputs(options_) + Words{"-t", to_string(options_.seconds)} + Encoders(options_) +
             options_.ffmpeg_options + Words{file_});
+  if (!options_.states_reorder_depth) DropReorderDepth(file_);
 }
 
 std::string Clip::PackLive(LiveCoding coding, const std::string& metadata) const {
