@@ -78,12 +78,12 @@ class LibavH264Decoder final : public H264Decoder {
 
  private:
   // libavcodec takes the reorder depth from the sequence parameters only where they state it. Elsewhere it
-  // starts with none and widens the reorder buffer when a picture comes that should have been shown earlier,
-  // having shown too early, or dropped, the pictures before. A program that probes the stream first learns
-  // the depth in advance; live input allows no probe, and replaying a probe would delay every stream. So the
-  // buffer is set, before the first picture, to the depth that the parameters state or else the most that
-  // they and the level allow. libavcodec never narrows it, and only widens it for a stream that goes
-  // beyond, as before; the figure it has learnt outlasts a flush, as it always has.
+  // starts with none, and widens its reorder buffer only once a picture comes that should have been shown
+  // earlier, after dropping or showing too early the pictures before it. Live input allows no probe of the
+  // stream in advance, so the buffer is set before the first picture to the depth that the parameters state,
+  // or else to the most that they and the level allow. (Strict compliance would make libavcodec take the
+  // level's bound alone, which for small pictures is 15, and refuse streams that it now conceals.) libavcodec
+  // never narrows the buffer, and still widens it for a stream that reorders more deeply than the bound.
   void HoldEnoughFor(std::string_view unit) {
     for (size_t start = 0; (start = unit.find(StartCode, start)) != std::string_view::npos;) {
       start += StartCode.size();

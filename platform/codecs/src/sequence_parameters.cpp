@@ -15,8 +15,8 @@ constexpr int Extended = 88;
 constexpr int Cavlc444Intra = 44;
 constexpr int ExtendedChromaProfiles[] = {100, 110, 122, 244, 44, 83, 86, 118, 128, 138, 139, 134, 135};
 constexpr int IntraWithConstraintSet3[] = {110, 122, 244};
-constexpr int ProfilesWithLevelOneB[] = {Baseline, Main,
-                                         Extended};  // Where level 1.1 and constraint set 3 mean 1b.
+// Where level 1.1 with constraint set 3 means level 1b.
+constexpr int ProfilesWithLevelOneB[] = {Baseline, Main, Extended};
 constexpr int ExtendedSampleAspect = 255;
 constexpr int LevelOneB = 9;
 
@@ -194,8 +194,8 @@ std::optional<int> ReorderDepth(std::string_view unit) {
   }
   if (bits.overrun()) return std::nullopt;
 
-  // The stream does not say, so the depth is the most that it may need. With the third way of counting,
-  // pictures are shown in the order in which they are decoded.
+  // The stream does not say, so the depth is the most that it may need. The third type of picture order
+  // count allows no order but that of decoding.
   if (pic_order_cnt_type == 2) return 0;
   // Without B-pictures, encoders code pictures in the order in which they are shown.
   if (profile == Baseline || profile == Cavlc444Intra ||

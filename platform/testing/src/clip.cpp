@@ -54,8 +54,9 @@ Words Encoders(const ClipOptions& options) {
 
 uint32_t ReadBigEndian(std::string_view bytes, size_t at, size_t size) {
   uint32_t value = 0;
-  for (size_t index = 0; index < size; ++index)
+  for (size_t index = 0; index < size; ++index) {
     value = value << 8 | static_cast<uint8_t>(bytes.at(at + index));
+  }
   return value;
 }
 
@@ -71,8 +72,9 @@ bool FindBox(std::string_view file, size_t begin, size_t end, std::string_view t
       {"moov", 8}, {"trak", 8}, {"mdia", 8}, {"minf", 8}, {"stbl", 8}, {"stsd", 16}, {"avc1", 86}};
   while (begin + 8 <= end) {
     const size_t size = ReadBigEndian(file, begin, 4);
-    if (size < 8 || size > end - begin)
+    if (size < 8 || size > end - begin) {
       throw std::runtime_error("the clip's boxes are not as ffmpeg writes them");
+    }
     const std::string_view box_type = file.substr(begin + 4, 4);
     path.push_back(begin);
     if (box_type == type) return true;
@@ -93,8 +95,9 @@ size_t BitstreamRestrictionBit(const std::filesystem::path& file) {
   const ProgramOutput trace = RunProgram({"ffmpeg", "-v", "info", "-i", file, "-c", "copy", "-frames:v", "1",
                                           "-bsf:v", "trace_headers", "-f", "null", "-"});
   const size_t name = trace.err.find(" bitstream_restriction_flag ");
-  if (name == std::string::npos)
-    throw std::runtime_error("the clip's sequence parameters have no restriction");
+  if (name == std::string::npos) {
+    throw std::runtime_error("the clip's sequence parameters have no bitstream restriction");
+  }
   return std::stoul(trace.err.substr(trace.err.rfind(']', name) + 1));
 }
 
@@ -106,8 +109,9 @@ std::string WithoutBitstreamRestriction(std::string_view unit, size_t flag_bit) 
     plain += unit[index];
   }
   std::string bits;
-  for (size_t bit = 0; bit < flag_bit; ++bit)
+  for (size_t bit = 0; bit < flag_bit; ++bit) {
     bits += (static_cast<uint8_t>(plain.at(bit / 8)) >> (7 - bit % 8) & 1) ? '1' : '0';
+  }
   bits += "01";  // The cleared flag, and the bit that ends the unit.
   bits.append((8 - bits.size() % 8) % 8, '0');
 

@@ -16,13 +16,22 @@ std::vector<size_t> Boundaries(const std::string& stream) {
   return offsets;
 }
 
-// The decoder keeps the last pictures of a stream that has no end.
+// The decoder keeps the last pictures of a stream that has no end: those that it may yet have to show after
+// a picture to come, and the last. x264 states that 2 may come before one shown earlier; where the stream
+// does not say, its 4 reference frames bound them.
 constexpr size_t MaxHeldPictures = 3;
+constexpr size_t MaxHeldPicturesWithoutAStatedDepth = 5;
+
+size_t MaxHeld(const test::ClipOptions& options) {
+  return options.states_reorder_depth ? MaxHeldPictures : MaxHeldPicturesWithoutAStatedDepth;
+}
 
 TEST_P(BothLivePlayers, PlayTheWholeClipWithEachPictureCloseToItsAudio) {
   for (const test::ClipOptions& options :
-       {test::ClipOptions{.seconds = 6}, test::ClipOptions{.seconds = 5, .b_frames = 0, .he_aac = true}}) {
+       {test::ClipOptions{.seconds = 6}, test::ClipOptions{.seconds = 5, .b_frames = 0, .he_aac = true},
+        test::ClipOptions{.seconds = 5, .b_frames = 3, .states_reorder_depth = false}}) {
     SCOPED_TRACE(options.he_aac);
+    SCOPED_TRACE(options.states_reorder_depth);
     const test::Clip clip(options);
     Serve(Pack(clip, "News"), Then::HangUp);
     Tune();
@@ -32,7 +41,7 @@ TEST_P(BothLivePlayers, PlayTheWholeClipWithEachPictureCloseToItsAudio) {
 
     const std::vector<std::string> pictures = clip.Pictures();
     const std::string samples = clip.Samples();
-    ASSERT_GE(output_.pictures.size(), pictures.size() - MaxHeldPictures);
+    ASSERT_GE(output_.pictures.size(), pictures.size() - MaxHeld(options));
     EXPECT_GE(test::WorstPsnr(output_.pictures, pictures), 35);
     EXPECT_GE(output_.samples.size(), samples.size() - 512 * 4);
     EXPECT_LE(test::WorstSampleError(output_.samples, samples), 2);
@@ -71,13 +80,19 @@ class P2PLivePlayer : public LivePlayerTest {
 };
 
 TEST_F(P2PLivePlayer, JoinsAtTheNextSeekPoint) {
-  const test::Clip clip({.seconds = 3, .seek_point_interval = 25});
-  const std::string stream = Pack(clip);
-  Serve(stream.substr(Boundaries(stream)[30] + 9));
-  Tune();
-  PlayUntilDry();
-  EXPECT_GE(output_.pictures.size(), 50 - MaxHeldPictures);
-  EXPECT_GE(test::WorstPsnr(output_.pictures, clip.Pictures(), 25), 35);
+  for (const bool states_reorder_depth : {true, false}) {
+    SCOPED_TRACE(states_reorder_depth);
+    const test::ClipOptions options = {
+        .seconds = 3, .seek_point_interval = 25, .b_frames = 3, .states_reorder_depth = states_reorder_depth};
+    const test::Clip clip(options);
+    const std::string stream = Pack(clip);
+    Serve(stream.substr(Boundaries(stream)[30] + 9));
+    Tune();
+    PlayUntilDry();
+    EXPECT_GE(output_.pictures.size(), 50 - MaxHeld(options));
+    EXPECT_GE(test::WorstPsnr(output_.pictures, clip.Pictures(), 25), 35);
+    Release();
+  }
 }
 
 TEST_F(P2PLivePlayer, PlaysOnAfterADamagedFrame) {

@@ -60,6 +60,26 @@ TEST_F(AVPlayback, PlaysEveryHeaderVersionToTheLastPicture) {
   }
 }
 
+TEST_F(AVPlayback, ShowsEveryPictureWhetherOrNotTheVideoStatesHowDeeplyItReorders) {
+  for (const bool states_reorder_depth : {true, false}) {
+    SCOPED_TRACE(states_reorder_depth);
+    Pack({.b_frames = 3, .states_reorder_depth = states_reorder_depth});
+    for (const uint64_t position : {0, 1200, 400}) {
+      SCOPED_TRACE(position);
+      if (position == 0) {
+        Play();
+      } else {
+        EXPECT_EQ(Seek(position), position);
+      }
+      Run();
+      EXPECT_EQ(header_->Find(position).picture + output_.pictures.size(), 50);
+      ExpectContentFrom(position);
+    }
+    EXPECT_THAT(Heard(), ElementsAre("playing", "ended", "playing", "ended", "playing", "ended"));
+    player_->Stop();
+  }
+}
+
 TEST_F(AVPlayback, LosesOnlyWhatTheDecoderHoldsWhenTheVideoHasNoEndMark) {
   Pack();
   const std::string video = Stored(urns_.video);
