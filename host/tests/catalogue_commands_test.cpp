@@ -104,17 +104,7 @@ TEST_F(CatalogueCommands, ADownloadThatIsKilledHalfWayResumesToTheRightBytes) {
 
 TEST_F(CatalogueCommands, ADownloadOfAFileThatChangedAfterABreakEndsWithTheNewFile) {
   const std::string changed = episode_.substr(3) + episode_.substr(0, 10'003);
-  using Headers = std::map<std::string, std::string>;
-  const struct {
-    test::Reply first, second;
-  } servers[] = {
-      {{.etag = "\"1\""}, {.etag = "\"2\""}},
-      {{.etag = "\"1\""}, {.etag = "\"2\"", .ignore_if_range = true}},
-      {{.headers = Headers{{"Last-Modified", "Mon"}}}, {.headers = Headers{{"Last-Modified", "Tue"}}}},
-      {{.headers = Headers{{"Last-Modified", "Mon"}}},
-       {.headers = Headers{{"Last-Modified", "Tue"}}, .ignore_if_range = true}},
-  };
-  for (auto [first, second] : servers) {
+  for (auto [name, first, second] : test::FileChanges()) {
     remove_all(folder_ / "profile");
     const std::string one = FirstEntry(OpenShow());
     first.body = episode_;
@@ -123,7 +113,7 @@ TEST_F(CatalogueCommands, ADownloadOfAFileThatChangedAfterABreakEndsWithTheNewFi
     EXPECT_THAT(Fail({"download", one}), HasSubstr("the download stopped at 50%; run it again to continue"));
     second.body = changed;
     server_.Serve("/one.mp3", second);
-    EXPECT_TRUE(test::ReadFile(FirstField(Succeed({"download", one}))) == changed) << first.etag;
+    EXPECT_TRUE(test::ReadFile(FirstField(Succeed({"download", one}))) == changed) << name;
   }
 }
 

@@ -28,6 +28,15 @@ struct Reply {
   bool ignore_if_range = false;       // Honours a range whatever the If-Range says.
 };
 
+// A file before and after it changed on the server, in each way that a resumed download must notice: a new
+// ETag or a new Last-Modified, from a server that honours If-Range and from one that ignores it. The bodies
+// are left to the caller.
+struct FileChange {
+  std::string name;
+  Reply before, after;
+};
+std::vector<FileChange> FileChanges();
+
 struct Request {
   // Empty when there is none.
   std::string Header(const std::string& name) const { return headers.contains(name) ? headers.at(name) : ""; }

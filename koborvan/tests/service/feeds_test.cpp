@@ -148,18 +148,11 @@ TEST_F(Feeds, ABrokenDownloadKeepsItsPartAndIsResumedInTheNextRunOnly) {
 
 TEST_F(Feeds, AnEnclosureThatChangedAfterABreakIsFetchedAgainWhole) {
   const std::string changed = Episode.substr(1) + Episode.substr(0, 20'001);
-  using Headers = std::map<std::string, std::string>;
-  const struct {
-    test::Reply first, second;
-  } servers[] = {
-      {{.etag = "\"1\""}, {.etag = "\"2\""}},
-      {{.etag = "\"1\""}, {.etag = "\"2\"", .ignore_if_range = true}},
-      {{.headers = Headers{{"Last-Modified", "Mon"}}},
-       {.headers = Headers{{"Last-Modified", "Tue"}}, .ignore_if_range = true}},
-      {{}, {}},
-  };
+  // Without a validator, the other length tells.
+  std::vector<test::FileChange> changes = test::FileChanges();
+  changes.push_back({"another length"});
   OpenFeed({"a.mp3"});
-  for (auto [first, second] : servers) {
+  for (auto [name, first, second] : changes) {
     ASSERT_OK(Item(0)->RemoveDownload());
     first.body = Episode;
     first.cut_after = 55'000;
@@ -174,7 +167,7 @@ TEST_F(Feeds, AnEnclosureThatChangedAfterABreakIsFetchedAgainWhole) {
     const auto item = Item(0);
     Download(item);
     EXPECT_EQ(server_.Requests().at(asked).Header("Range"), "bytes=55000-");
-    EXPECT_TRUE(ReadFile(FileOf(item)) == changed) << first.etag;
+    EXPECT_TRUE(ReadFile(FileOf(item)) == changed) << name;
     EXPECT_EQ(Progress(item), 100);
     EXPECT_EQ(Get(item, &IOrvanFeedEntry::GetFileSize), 120'000);
   }

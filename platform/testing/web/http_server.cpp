@@ -121,6 +121,22 @@ class HttpServer::Implementation {
   std::jthread thread_;
 };
 
+std::vector<FileChange> FileChanges() {
+  const auto modified = [](const char* day) {
+    return std::map<std::string, std::string>{{"Last-Modified", day}};
+  };
+  std::vector<FileChange> changes;
+  for (const bool ignore_if_range : {false, true}) {
+    const std::string server = ignore_if_range ? ", If-Range ignored" : "";
+    changes.push_back(
+        {"a new ETag" + server, {.etag = "\"1\""}, {.etag = "\"2\"", .ignore_if_range = ignore_if_range}});
+    changes.push_back({"a new Last-Modified" + server,
+                       {.headers = modified("Mon")},
+                       {.headers = modified("Tue"), .ignore_if_range = ignore_if_range}});
+  }
+  return changes;
+}
+
 HttpServer::HttpServer(Security security) : implementation_(std::make_unique<Implementation>(security)) {}
 
 HttpServer::~HttpServer() = default;
