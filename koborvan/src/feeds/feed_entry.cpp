@@ -149,7 +149,7 @@ Result OrvanFeedEntry::OnProgressChange(nsIRequest* request, int64_t current_sel
     if (const auto resumable = Query<nsIResumableChannel>(request)) resumable->GetEntityID(named);
     if (whole_file || !named.empty()) entity_id = std::move(named);
   }
-  SetFile(std::move(entity_id), whole_file || file_size_ <= 0 ? max_total : file_size_);
+  SetFile(std::move(entity_id), (whole_file || file_size_ <= 0) ? max_total : file_size_);
   if (rate_.Update(current_self, Now())) NotifyListeners();
   return Result::Ok;
 }

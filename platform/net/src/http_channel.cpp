@@ -51,8 +51,8 @@ struct Entity {
       entity.validator = response.Header("last-modified");
     }
     if (response.status == HttpPartialContent) {
-      if (const auto range = ContentRange::Parse(response.Header("content-range")))
-        entity.length = range->total;
+      const auto range = ContentRange::Parse(response.Header("content-range"));
+      if (range) entity.length = range->total;
     } else if (response.headers.contains("content-length")) {
       const std::string digits = response.Header("content-length");
       uint64_t length = 0;
@@ -108,8 +108,9 @@ bool MayRefuseRange(uint32_t status) { return status / 100 == 4 || status == Htt
 }  // namespace
 
 Result HttpChannel::SetRequestHeader(std::string_view name, std::string_view value) {
-  if (name.empty() || PercentEscape(name, "-_") != name || !FitsInALine(value))
+  if (name.empty() || PercentEscape(name, "-_") != name || !FitsInALine(value)) {
     return Result::InvalidArgument;
+  }
   request_headers_[ToLowerCase(name)] = {std::string(name), std::string(value)};
   return Result::Ok;
 }
