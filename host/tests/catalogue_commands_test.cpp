@@ -102,6 +102,32 @@ TEST_F(CatalogueCommands, ADownloadThatIsKilledHalfWayResumesToTheRightBytes) {
   }
 }
 
+TEST_F(CatalogueCommands, ADownloadOfAFileThatChangedAfterABreakEndsWithTheNewFile) {
+  const std::string changed = episode_.substr(3) + episode_.substr(0, 10'003);
+  for (auto [name, first, second] : test::FileChanges()) {
+    remove_all(folder_ / "profile");
+    const std::string one = FirstEntry(OpenShow());
+    first.body = episode_;
+    first.cut_after = (episode_.size() + 1) / 2;
+    server_.Serve("/one.mp3", first);
+    EXPECT_THAT(Fail({"download", one}), HasSubstr("the download stopped at 50%; run it again to continue"));
+    second.body = changed;
+    server_.Serve("/one.mp3", second);
+    EXPECT_TRUE(test::ReadFile(FirstField(Succeed({"download", one}))) == changed) << name;
+  }
+}
+
+TEST_F(CatalogueCommands, APartWithoutALengthThatBreaksOffFailsAndTheNextRunCompletes) {
+  const std::string one = FirstEntry(OpenShow());
+  const size_t size = episode_.size();
+  server_.Serve("/one.mp3", {.body = episode_, .cut_after = (size + 1) / 2});
+  EXPECT_THAT(Fail({"download", one}), HasSubstr("stopped at 50%"));
+  server_.Serve("/one.mp3", {.body = episode_, .cut_after = (size * 3 + 3) / 4, .until_close = true});
+  EXPECT_THAT(Fail({"download", one}), HasSubstr("stopped at 75%"));
+  server_.Serve("/one.mp3", {.body = episode_, .until_close = true});
+  EXPECT_TRUE(test::ReadFile(FirstField(Succeed({"download", one}))) == episode_);
+}
+
 TEST_F(CatalogueCommands, SearchEscapesItsWordsAndPrintsTheResultDocument) {
   EXPECT_THAT(Fail({"search", "news"}), HasSubstr("error 404"));
   server_.Serve("/search",

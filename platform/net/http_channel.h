@@ -42,8 +42,13 @@ struct nsIResumableChannel : nsISupports {
   static constexpr InterfaceId<nsIResumableChannel> Iid{"5D7E29B1-40F6-4A8C-BC35-91A8E3D7602B"};
 
   // Asks, before the channel is opened, for the content from this byte on. The response is either a 206 with
-  // exactly that rest or, where the server ignores or refuses the range, its answer for the whole content.
-  virtual Result ResumeAt(uint64_t position) = 0;
+  // exactly that rest of the entity named or, where the server ignores or refuses the range or has another
+  // entity now, its answer for the whole content. With an empty entity ID the rest of any entity will do.
+  virtual Result ResumeAt(uint64_t position, std::string_view entity_id) = 0;
+
+  // Names the entity that the response carries, by its validator (its strong ETag, else its Last-Modified)
+  // and its whole length. NotAvailable before a response with content, or for one that states neither.
+  virtual Result GetEntityID(std::string& entity_id) = 0;
 };
 
 }  // namespace nalto

@@ -23,8 +23,19 @@ struct Reply {
   std::optional<size_t> cut_after;    // The connection closes at this offset of the body.
   std::optional<size_t> stall_after;  // The server falls silent at this offset, until it is destroyed.
   bool chunked = false;               // No length is stated.
-  Ranges ranges = Honour;
+  bool until_close = false;           // No length is stated, and the end of the connection ends the body.
+  Ranges ranges = Honour;             // Honour sends the whole body for an If-Range of another version.
+  bool ignore_if_range = false;       // Honours a range whatever the If-Range says.
 };
+
+// A file before and after it changed on the server, in each way that a resumed download must notice: a new
+// ETag or a new Last-Modified, from a server that honours If-Range and from one that ignores it. The bodies
+// are left to the caller.
+struct FileChange {
+  std::string name;
+  Reply before, after;
+};
+std::vector<FileChange> FileChanges();
 
 struct Request {
   // Empty when there is none.

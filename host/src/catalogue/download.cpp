@@ -37,12 +37,14 @@ class ProgressBar final : public Implements<IOrvanDownloadListener> {
   }
 };
 
-bool IsComplete(IOrvanFeedEntry& entry) {
+int32_t Progress(IOrvanFeedEntry& entry) {
   int32_t progress = 0;
-  return Succeeded(entry.GetProgress(&progress)) && progress == DownloadComplete;
+  entry.GetProgress(&progress);
+  return progress;
 }
 
-void Transfer(IOrvanFeedEntry& entry) {
+// The transfer's outcome; success too when nothing was left to fetch.
+Result Transfer(IOrvanFeedEntry& entry) {
   if (isatty(STDERR_FILENO)) entry.AddListener(MakeRef<ProgressBar>());
   const Ref<Announcement> end = Announcement::Expect(DownloadEndedTopic, &entry);
   const Result started = entry.StartDownload();
@@ -53,7 +55,7 @@ void Transfer(IOrvanFeedEntry& entry) {
 
   uint16_t state = DownloadIdle;
   entry.GetDownloadState(&state);
-  if (state == DownloadRunning) Check(static_cast<Result>(std::stoul(end->Wait())), "the download failed");
+  return state == DownloadRunning ? static_cast<Result>(std::stoul(end->Wait())) : Result::Ok;
 }
 
 Result GetLocalPath(IOrvanFeedEntry& entry, std::string& path) {
@@ -71,8 +73,16 @@ Result GetLocalPath(IOrvanFeedEntry& entry, std::string& path) {
 void Download(Runtime& runtime, const Options& options, const std::string& entry_name) {
   const auto entry = Query<IOrvanFeedEntry>(FindEntry(*StartCatalogueService(runtime, options), entry_name));
   if (!entry) throw Failure(Result::NoInterface, entry_name + " is not from a feed, so it has no enclosure");
-  Transfer(*entry);
-  if (!IsComplete(*entry)) throw Failure(Result::Failure, "the enclosure is empty");
+  const Result ended = Transfer(*entry);
+  if (const int32_t progress = Progress(*entry); progress != DownloadComplete) {
+    // What came in stays for the next run.
+    if (progress > 0) {
+      Check(Failed(ended) ? ended : Result::Failure,
+            "the download stopped at " + std::to_string(progress) + "%; run it again to continue");
+    }
+    Check(ended, "the download failed");
+    throw Failure(Result::Failure, "the enclosure is empty");
+  }
 
   std::string path;
   Check(GetLocalPath(*entry, path), "cannot tell where the download lies");

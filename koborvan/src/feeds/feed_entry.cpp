@@ -76,10 +76,12 @@ Result OrvanFeedEntry::StartDownload() {
 }
 
 Result OrvanFeedEntry::StartTransfer(nsIChannel* channel) {
-  if (const std::optional<int64_t> size = file_.Size()) {
+  // Without an entity ID nothing shows that the server still has the file whose head lies on disk, so the
+  // transfer starts afresh.
+  if (const std::optional<int64_t> size = file_.Size(); size && !entity_id_.empty()) {
     const auto resumable = Query<nsIResumableChannel>(channel);
     if (!resumable) return Result::NoInterface;
-    TRY(resumable->ResumeAt(*size));
+    TRY(resumable->ResumeAt(*size, entity_id_));
   }
   Ref<nsIWebBrowserPersist> transfer;
   TRY(CreateInstance(WebBrowserPersistContractId, transfer));
@@ -113,6 +115,7 @@ Result OrvanFeedEntry::RemoveDownload() {
   LoadDownloadState();
   TRY(file_.Remove());
   file_size_ = 0;
+  entity_id_.clear();
   const Result saved = SaveDownloadState();
   service_->OnDownloadRemoved(row_.id);
   NotifyListeners();
@@ -129,14 +132,24 @@ Result OrvanFeedEntry::OnStateChange(nsIRequest*, uint32_t state_flags, Result s
   constexpr uint32_t EndOfRequest = STATE_IS_REQUEST | STATE_STOP;
   if ((state_flags & EndOfRequest) != EndOfRequest) return Result::Ok;
   // Only now is the size known if the server stated none.
-  if (Succeeded(status)) SetFileSize(file_.Size().value_or(0));
+  if (Succeeded(status) && file_size_ <= 0) SetFile(entity_id_, file_.Size().value_or(0));
   EndTransfer(status);
   return Result::Ok;
 }
 
-Result OrvanFeedEntry::OnProgressChange(nsIRequest*, int64_t current_self, int64_t, int64_t,
-                                        int64_t max_total) {
-  SetFileSize(max_total);
+Result OrvanFeedEntry::OnProgressChange(nsIRequest* request, int64_t current_self, int64_t,
+                                        int64_t current_total, int64_t max_total) {
+  // A transfer that writes the file from its first byte brings a file of its own, perhaps of another
+  // length. One that continues the file keeps the length that was stated for it.
+  const bool whole_file = current_self == current_total;
+  std::string entity_id = entity_id_;
+  // The report before the first byte of a response.
+  if (current_self == 0) {
+    std::string named;
+    if (const auto resumable = Query<nsIResumableChannel>(request)) resumable->GetEntityID(named);
+    if (whole_file || !named.empty()) entity_id = std::move(named);
+  }
+  SetFile(std::move(entity_id), (whole_file || file_size_ <= 0) ? max_total : file_size_);
   if (rate_.Update(current_self, Now())) NotifyListeners();
   return Result::Ok;
 }
@@ -155,18 +168,22 @@ Ref<OrvanFeedEntry> OrvanFeedEntry::RunningDownload() const {
 Result OrvanFeedEntry::LoadDownloadState() {
   std::string local_file;
   TRY(service_->database()
-          .Select("SELECT Enclosure, LocalFile, FileSize FROM feedentry WHERE ID = ?1", row_.id)
-          .First(enclosure_, local_file, file_size_));
+          .Select("SELECT Enclosure, EntityID, LocalFile, FileSize FROM feedentry WHERE ID = ?1", row_.id)
+          .First(enclosure_, entity_id_, local_file, file_size_));
   return file_.Assign(local_file);
 }
 
 Result OrvanFeedEntry::SaveDownloadState() {
-  return service_->database().Execute("UPDATE feedentry SET LocalFile = ?1, FileSize = ?2 WHERE ID = ?3",
-                                      file_.url(), file_size_, row_.id);
+  return service_->database().Execute(
+      "UPDATE feedentry SET EntityID = ?1, LocalFile = ?2, FileSize = ?3 WHERE ID = ?4", entity_id_,
+      file_.url(), file_size_, row_.id);
 }
 
-void OrvanFeedEntry::SetFileSize(int64_t bytes) {
-  if (std::exchange(file_size_, bytes) != bytes) SaveDownloadState();
+void OrvanFeedEntry::SetFile(std::string entity_id, int64_t size) {
+  if (entity_id == entity_id_ && size == file_size_) return;
+  entity_id_ = std::move(entity_id);
+  file_size_ = size;
+  SaveDownloadState();
 }
 
 void OrvanFeedEntry::NotifyListeners() {

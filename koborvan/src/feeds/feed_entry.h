@@ -53,7 +53,8 @@ class OrvanFeedEntry final : public OrvanEntry<IOrvanFeedEntry, nsIWebProgressLi
 
   Result LoadDownloadState();
   Result SaveDownloadState();
-  void SetFileSize(int64_t bytes);
+  // What a transfer tells of the file that it writes; saved when it is news.
+  void SetFile(std::string entity_id, int64_t size);
   Result StartTransfer(nsIChannel* channel);
   Result EndTransfer(Result status);
   void NotifyListeners();
@@ -61,7 +62,8 @@ class OrvanFeedEntry final : public OrvanEntry<IOrvanFeedEntry, nsIWebProgressLi
   const Ref<OrvanService> service_;
   std::string enclosure_;
   EnclosureFile file_;
-  int64_t file_size_ = 0;
+  std::string entity_id_;  // Of the file that lies on disk; empty if none was named.
+  int64_t file_size_ = 0;  // As first stated for that file; -1 while no length is stated.
   int32_t handler_kind_ = 0;
   DownloadState state_ = DownloadIdle;
   Ref<nsIWebBrowserPersist> transfer_;  // While the state is DownloadRunning.

@@ -146,14 +146,69 @@ TEST_F(Feeds, ABrokenDownloadKeepsItsPartAndIsResumedInTheNextRunOnly) {
   EXPECT_EQ(Get(Item(0), &IOrvanFeedEntry::GetFileSize), 100'000);
 }
 
+TEST_F(Feeds, AnEnclosureThatChangedAfterABreakIsFetchedAgainWhole) {
+  const std::string changed = Episode.substr(1) + Episode.substr(0, 20'001);
+  // Without a validator, the other length tells.
+  std::vector<test::FileChange> changes = test::FileChanges();
+  changes.push_back({"another length"});
+  OpenFeed({"a.mp3"});
+  for (auto [name, first, second] : changes) {
+    ASSERT_OK(Item(0)->RemoveDownload());
+    first.body = Episode;
+    first.cut_after = 55'000;
+    Serve("a.mp3", first);
+    Download(Item(0));
+    EXPECT_EQ(Progress(Item(0)), 55);
+
+    second.body = changed;
+    Serve("a.mp3", second);
+    Restart();
+    const size_t asked = server_.Requests().size();
+    const auto item = Item(0);
+    Download(item);
+    EXPECT_EQ(server_.Requests().at(asked).Header("Range"), "bytes=55000-");
+    EXPECT_TRUE(ReadFile(FileOf(item)) == changed) << name;
+    EXPECT_EQ(Progress(item), 100);
+    EXPECT_EQ(Get(item, &IOrvanFeedEntry::GetFileSize), 120'000);
+  }
+}
+
+TEST_F(Feeds, ATransferThatEndsShortOfItsStatedLengthIsNotComplete) {
+  OpenFeed({"a.mp3"});
+  const auto item = Item(0);
+  Serve("a.mp3", test::Reply{.body = Episode, .cut_after = 55'000});
+  Download(item);
+  Serve("a.mp3", test::Reply{.body = Episode, .cut_after = 80'000, .until_close = true});
+  Download(item);
+  EXPECT_EQ(Progress(item), 80);
+  EXPECT_EQ(Get(item, &IOrvanFeedEntry::GetFileSize), 100'000);
+  EXPECT_EQ(Item(0), item);
+
+  // Even a transfer that is said to have ended well is complete only at the stated length.
+  Serve("a.mp3", test::Reply{.body = Episode, .stall_after = 90'000});
+  ASSERT_OK(item->StartDownload());
+  ASSERT_TRUE(WaitFor([&] { return file_size(FileOf(item)) == 90'000; }));
+  Query<nsIWebProgressListener>(item)->OnStateChange(nullptr, STATE_IS_REQUEST | STATE_STOP, Result::Ok);
+  EXPECT_EQ(State(item), DownloadStopped);
+  EXPECT_EQ(Progress(item), 90);
+  EXPECT_EQ(Item(0), item);
+
+  Serve("a.mp3", test::Reply{.body = Episode, .until_close = true});
+  Download(item);
+  EXPECT_EQ(Progress(item), 100);
+  EXPECT_TRUE(ReadFile(FileOf(item)) == Episode);
+}
+
 TEST_F(Feeds, OnlyATransferThatEndsWellIsCompleteWithoutAStatedLength) {
   OpenFeed({"a.mp3"});
   Serve("a.mp3", test::Reply{.body = Episode, .cut_after = 55'000, .chunked = true});
   Download(Item(0));
   EXPECT_EQ(Progress(Item(0)), 0);
 
+  // Nothing would show that the rest belongs to the same file.
   Serve("a.mp3", test::Reply{.body = Episode, .chunked = true});
   Download(Item(0));
+  EXPECT_EQ(server_.Requests().back().Header("Range"), "");
   EXPECT_EQ(Progress(Item(0)), 100);
   EXPECT_EQ(ReadFile(FileOf(Item(0))), Episode);
 }

@@ -1,7 +1,6 @@
 #include "platform/net/src/http_channel.h"
 
-#include <cinttypes>
-#include <cstdio>
+#include <charconv>
 
 #include "platform/component/managers.h"
 #include "platform/component/runtime.h"
@@ -32,17 +31,75 @@ HttpResponse ReadResponse(CURL* handle) {
   return response;
 }
 
+// A header's value could otherwise start another line.
+bool FitsInALine(std::string_view value) {
+  constexpr std::string_view LineBreaks("\r\n\0", 3);
+  return value.find_first_of(LineBreaks) == value.npos;
+}
+
 bool IsRedirect(uint32_t status) {
   return (status >= 301 && status <= 303) || status == 307 || status == 308;
 }
 
-// True for a partial response that is not all of the content from this byte on.
-bool IsWrongPart(const HttpResponse& response, uint64_t wanted) {
+// One version of a resource, as far as a response tells it apart from others.
+struct Entity {
+  static Entity Of(const HttpResponse& response) {
+    Entity entity;
+    // A weak tag may not stand in an If-Range.
+    entity.validator = response.Header("etag");
+    if (entity.validator.empty() || entity.validator.starts_with("W/")) {
+      entity.validator = response.Header("last-modified");
+    }
+    if (response.status == HttpPartialContent) {
+      const auto range = ContentRange::Parse(response.Header("content-range"));
+      if (range) entity.length = range->total;
+    } else if (response.headers.contains("content-length")) {
+      const std::string digits = response.Header("content-length");
+      uint64_t length = 0;
+      const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), length);
+      if (error == std::errc() && end == digits.data() + digits.size()) entity.length = length;
+    }
+    return entity;
+  }
+
+  // The length in decimal, or nothing, then a slash and the validator.
+  static Entity FromId(std::string_view id) {
+    Entity entity;
+    const size_t slash = id.find('/');
+    if (slash == id.npos) return entity;
+    uint64_t length = 0;
+    const auto [end, error] = std::from_chars(id.data(), id.data() + slash, length);
+    if (error == std::errc() && end == id.data() + slash) entity.length = length;
+    entity.validator = id.substr(slash + 1);
+    return entity;
+  }
+
+  std::string Id() const { return (length ? std::to_string(*length) : "") + "/" + validator; }
+  bool is_named() const { return length || !validator.empty(); }
+
+  std::optional<uint64_t> length;
+  std::string validator;
+};
+
+// True for a partial response that is not all of the content from this byte on. Of the entity asked for, if
+// one is: a server that ignores If-Range sends the rest of whatever it has now. What the first response did
+// not state cannot be compared.
+bool IsWrongPart(const HttpResponse& response, uint64_t wanted, std::string_view entity_id) {
   if (response.status != HttpPartialContent) return false;
-  uint64_t first = 0, last = 0, total = 0;
-  const int fields = std::sscanf(response.Header("content-range").c_str(),
-                                 "bytes %" SCNu64 "-%" SCNu64 "/%" SCNu64, &first, &last, &total);
-  return fields != 3 || first != wanted || last + 1 != total;
+  const auto range = ContentRange::Parse(response.Header("content-range"));
+  if (!range || range->first != wanted || range->last + 1 != range->total) return true;
+  if (entity_id.empty()) return false;
+  const Entity expected = Entity::FromId(entity_id);
+  const Entity found = Entity::Of(response);
+  return (expected.length && expected.length != found.length) ||
+         (!expected.validator.empty() && expected.validator != found.validator);
+}
+
+// Without a length of its own, a partial body that breaks off ends as cleanly as one that is whole.
+bool EndsShort(const HttpResponse& response, uint64_t delivered) {
+  if (response.status != HttpPartialContent) return false;
+  const auto range = ContentRange::Parse(response.Header("content-range"));
+  return range && delivered < range->size();
 }
 
 // Servers refuse a range with any of the client errors, not only the one meant for it.
@@ -51,8 +108,7 @@ bool MayRefuseRange(uint32_t status) { return status / 100 == 4 || status == Htt
 }  // namespace
 
 Result HttpChannel::SetRequestHeader(std::string_view name, std::string_view value) {
-  constexpr std::string_view LineBreaks("\r\n\0", 3);
-  if (name.empty() || PercentEscape(name, "-_") != name || value.find_first_of(LineBreaks) != value.npos) {
+  if (name.empty() || PercentEscape(name, "-_") != name || !FitsInALine(value)) {
     return Result::InvalidArgument;
   }
   request_headers_[ToLowerCase(name)] = {std::string(name), std::string(value)};
@@ -72,6 +128,20 @@ Result HttpChannel::GetResponseStatus(uint32_t* status) {
 Result HttpChannel::GetResponseHeader(std::string_view name, std::string& value) {
   const auto found = response_.headers.find(ToLowerCase(name));
   return found == response_.headers.end() ? Result::NotAvailable : Answer(&value, found->second);
+}
+
+Result HttpChannel::ResumeAt(uint64_t position, std::string_view entity_id) {
+  if (state_ != State::New) return Result::AlreadyInitialized;
+  if (!FitsInALine(entity_id)) return Result::InvalidArgument;
+  resume_at_ = position;
+  resumed_entity_ = entity_id;
+  return Result::Ok;
+}
+
+Result HttpChannel::GetEntityID(std::string& entity_id) {
+  if (response_.status != HttpOk && response_.status != HttpPartialContent) return Result::NotAvailable;
+  const Entity entity = Entity::Of(response_);
+  return entity.is_named() ? Answer(&entity_id, entity.Id()) : Result::NotAvailable;
 }
 
 // Listeners run inside libcurl's callbacks, where no transfer may be added or removed. Opening and cancelling
@@ -120,7 +190,10 @@ void HttpChannel::ListRequestHeaders() {
     if (!header_lines_) header_lines_.reset(head);
   };
   for (const auto& [key, header] : request_headers_) add(header.first, header.second);
-  if (resume_at_ > 0) add("Range", "bytes=" + std::to_string(resume_at_) + "-");
+  if (resume_at_ > 0) {
+    add("Range", "bytes=" + std::to_string(resume_at_) + "-");
+    add("If-Range", Entity::FromId(resumed_entity_).validator);
+  }
 
   const bool ask_cache = !bypass_cache_ && resume_at_ == 0 && !request_headers_.contains("if-none-match");
   cached_ = ask_cache ? CachedResponse::Open(uri_->spec()) : nullptr;
@@ -143,6 +216,7 @@ void HttpChannel::OnTransferDone(CURLcode code) {
   if (state_ == State::Requesting && Succeeded(status_) && code == CURLE_OK) BeginResponse();
   if (state_ == State::Repeating) return SendRequest();
   Fail(curl::Translate(code));
+  if (state_ == State::Receiving && EndsShort(response_, delivered_)) Fail(Result::NetInterrupted);
   if (from_cache_) DeliverCachedBody();
   Finish();
 }
@@ -154,9 +228,10 @@ void HttpChannel::BeginResponse() {
     if (Succeeded(status_)) state_ = State::Repeating;
     return;
   }
-  const bool wrong_part = IsWrongPart(response, resume_at_);
+  const bool wrong_part = IsWrongPart(response, resume_at_, resumed_entity_);
   if (resume_at_ > 0 && (wrong_part || MayRefuseRange(response.status))) {
     resume_at_ = 0;
+    resumed_entity_.clear();
     state_ = State::Repeating;
     return;
   }

@@ -33,7 +33,8 @@ class HttpChannel final : public Implements<nsIHttpChannel, nsICacheInfoChannel,
   Result GetResponseHeader(std::string_view name, std::string& value) override;
 
   Result IsFromCache(bool* from_cache) override { return Answer(from_cache, from_cache_); }
-  Result ResumeAt(uint64_t position) override { return Answer(&resume_at_, position); }
+  Result ResumeAt(uint64_t position, std::string_view entity_id) override;
+  Result GetEntityID(std::string& entity_id) override;
 
  private:
   enum class State { New, Requesting, Repeating, Receiving, Ended };
@@ -62,6 +63,7 @@ class HttpChannel final : public Implements<nsIHttpChannel, nsICacheInfoChannel,
       request_headers_;  // By their names in lower case.
   bool bypass_cache_ = false;
   uint64_t resume_at_ = 0;
+  std::string resumed_entity_;  // Its ID, empty if any will do.
 
   State state_ = State::New;
   Result status_ = Result::Ok;

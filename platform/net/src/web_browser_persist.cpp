@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <charconv>
+#include <optional>
+#include <utility>
 
 #include "platform/net/src/http_response.h"
 #include "platform/services/file.h"
@@ -13,12 +15,12 @@
 namespace nalto {
 namespace {
 
-// The number that follows the prefix in a header; -1 when there is none.
-int64_t NumberIn(nsIHttpChannel& channel, std::string_view header, std::string_view prefix = {}) {
+// The number in a header; -1 when there is none.
+int64_t NumberIn(nsIHttpChannel& channel, std::string_view header) {
   std::string value;
   int64_t number = -1;
-  if (Succeeded(channel.GetResponseHeader(header, value)) && value.starts_with(prefix)) {
-    std::from_chars(value.data() + prefix.size(), value.data() + value.size(), number);
+  if (Succeeded(channel.GetResponseHeader(header, value))) {
+    std::from_chars(value.data(), value.data() + value.size(), number);
   }
   return number;
 }
@@ -52,11 +54,20 @@ Result WebBrowserPersist::OnStartRequest(nsIRequest* request, nsISupports*) {
   if (!append && http_status != HttpOk) return Result::HttpError;
 
   TRY(OpenFile(append));
-  // Another program may have added to the file since the range was asked for.
-  if (append && NumberIn(*channel_, "Content-Range", "bytes ") != kept_) return Result::HttpError;
-  expected_ = NumberIn(*channel_, "Content-Length");
+  const std::optional<int64_t> whole = append ? WholeLengthOfPart() : NumberIn(*channel_, "Content-Length");
+  if (!whole) return Result::HttpError;
+  whole_ = *whole;
   ReportProgress();
   return Result::Ok;
+}
+
+std::optional<int64_t> WebBrowserPersist::WholeLengthOfPart() const {
+  std::string header;
+  channel_->GetResponseHeader("Content-Range", header);
+  const auto range = ContentRange::Parse(header);
+  // Another program may have added to the file since the range was asked for.
+  if (!range || std::cmp_not_equal(range->first, kept_)) return std::nullopt;
+  return std::in_range<int64_t>(range->total) ? range->total : -1;
 }
 
 Result WebBrowserPersist::OpenFile(bool append) {
@@ -108,8 +119,8 @@ Result WebBrowserPersist::CloseFile(Result status) {
 
 void WebBrowserPersist::ReportProgress() {
   if (!listener_) return;
-  const int64_t whole = expected_ < 0 || expected_ > INT64_MAX - kept_ ? -1 : kept_ + expected_;
-  Ref(listener_)->OnProgressChange(channel_, written_, expected_, kept_ + written_, whole);
+  Ref(listener_)->OnProgressChange(channel_, written_, whole_ < 0 ? -1 : whole_ - kept_, kept_ + written_,
+                                   whole_);
 }
 
 }  // namespace nalto

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "platform/component/implements.h"
@@ -27,6 +28,9 @@ class WebBrowserPersist final : public Implements<nsIWebBrowserPersist, nsIStrea
 
  private:
   Result OpenFile(bool append);
+  // The whole length that a partial response states, or -1 if it is too large to count. Nothing unless the
+  // part continues the file.
+  std::optional<int64_t> WholeLengthOfPart() const;
   Result CloseFile(Result status);
   void ReportProgress();
 
@@ -38,7 +42,7 @@ class WebBrowserPersist final : public Implements<nsIWebBrowserPersist, nsIStrea
   std::string block_;
   int64_t kept_ = 0;  // What an earlier transfer left.
   int64_t written_ = 0;
-  int64_t expected_ = -1;
+  int64_t whole_ = -1;  // The length of the whole file, as the response states it.
 };
 
 }  // namespace nalto

@@ -13,6 +13,7 @@ namespace {
 
 using test::HttpServer;
 using test::Reply;
+using Headers = std::map<std::string, std::string>;
 
 struct Listener final : Implements<nsIStreamListener, nsIWebProgressListener> {
   Result OnStartRequest(nsIRequest*, nsISupports*) override { return Answer(&starts, starts + 1); }
@@ -26,7 +27,8 @@ struct Listener final : Implements<nsIStreamListener, nsIWebProgressListener> {
     return answer_to_stop;
   }
   Result OnStateChange(nsIRequest*, uint32_t, Result result) override { return Answer(&status, result); }
-  Result OnProgressChange(nsIRequest*, int64_t, int64_t, int64_t current, int64_t whole) override {
+  Result OnProgressChange(nsIRequest* request, int64_t, int64_t, int64_t current, int64_t whole) override {
+    Query<nsIResumableChannel>(request)->GetEntityID(entity);
     return Answer(&progress, std::pair(current, whole));
   }
 
@@ -40,6 +42,7 @@ struct Listener final : Implements<nsIStreamListener, nsIWebProgressListener> {
   std::string body;
   std::optional<Result> status;
   std::pair<int64_t, int64_t> progress;
+  std::string entity;
   Result answer_to_stop = Result::Ok;
 };
 
@@ -69,10 +72,11 @@ class HttpTest : public test::RuntimeTest {
     return from_cache;
   }
 
-  // Continues the file if it exists.
+  // Continues the file if it exists, as the entity that the last download that wrote it named.
   void StartDownload(const std::string& path) {
+    if (listener_ && !listener_->entity.empty()) entity_ = listener_->entity;
     Prepare(server_.Url(path));
-    if (exists(target_)) Query<nsIResumableChannel>(channel_)->ResumeAt(file_size(target_));
+    if (exists(target_)) Query<nsIResumableChannel>(channel_)->ResumeAt(file_size(target_), entity_);
     channel_->SetLoadFlags(LOAD_BYPASS_CACHE);
     Ref<nsIFile> file;
     ASSERT_OK(NewLocalFile(target_.native(), file.Out()));
@@ -91,6 +95,7 @@ class HttpTest : public test::RuntimeTest {
   HttpServer server_;
   Ref<nsIChannel> channel_;
   Ref<Listener> listener_;
+  std::string entity_;
   const std::filesystem::path target_ = folder_ / "download";
 };
 
@@ -199,6 +204,50 @@ TEST_F(HttpTest, ACutDownloadIsCompletedWhateverTheServerMakesOfTheRange) {
     EXPECT_EQ(test::ReadFile(target_), body);
     EXPECT_EQ(listener_->progress, std::pair(int64_t{10}, int64_t{10}));
   }
+}
+
+TEST_F(HttpTest, AResumeContinuesOnlyTheFileThatItBeganAndElseStartsAgain) {
+  const std::string old_body = "0123456789";
+  const std::string new_body = "abcdefghijkl";
+  const auto modified = [](const std::string& day) { return Headers{{"Last-Modified", day}}; };
+  const struct {
+    Reply first, second;
+    std::string if_range, result;
+  } cases[] = {
+      {{.etag = "\"1\""}, {.etag = "\"1\""}, "\"1\"", old_body},
+      {{.etag = "\"1\""}, {.etag = "\"2\""}, "\"1\"", new_body},
+      {{.etag = "\"1\""}, {.etag = "\"2\"", .ignore_if_range = true}, "\"1\"", new_body},
+      {{.headers = modified("Mon")}, {.headers = modified("Tue")}, "Mon", new_body},
+      {{.headers = modified("Mon")}, {.headers = modified("Tue"), .ignore_if_range = true}, "Mon", new_body},
+      {{.headers = modified("Mon"), .etag = "W/\"1\""},
+       {.headers = modified("Tue"), .etag = "W/\"1\"", .ignore_if_range = true},
+       "Mon",
+       new_body},
+      {{}, {}, "", new_body},
+  };
+  for (auto [first, second, if_range, result] : cases) {
+    remove(target_);
+    first.body = old_body;
+    first.cut_after = 4;
+    EXPECT_EQ(Download(first), Result::NetInterrupted);
+    second.body = result;
+    const size_t asked = server_.Requests().size();
+    EXPECT_OK(Download(second)) << if_range;
+    EXPECT_EQ(test::ReadFile(target_), result) << if_range;
+    EXPECT_EQ(listener_->progress, std::pair(std::ssize(result), std::ssize(result)));
+    EXPECT_EQ(server_.Requests().at(asked).Header("Range"), "bytes=4-");
+    EXPECT_EQ(server_.Requests().at(asked).Header("If-Range"), if_range);
+  }
+}
+
+TEST_F(HttpTest, APartWithoutALengthStatesItsWholeAndBreaksOffAsAFailure) {
+  const std::string body = "0123456789";
+  EXPECT_EQ(Download({.body = body, .cut_after = 4}), Result::NetInterrupted);
+  EXPECT_EQ(Download({.body = body, .cut_after = 7, .until_close = true}), Result::NetInterrupted);
+  EXPECT_EQ(listener_->progress, std::pair(int64_t{7}, int64_t{10}));
+  EXPECT_OK(Download({.body = body, .until_close = true}));
+  EXPECT_EQ(test::ReadFile(target_), body);
+  EXPECT_EQ(listener_->progress, std::pair(int64_t{10}, int64_t{10}));
 }
 
 TEST_F(HttpTest, TwoDownloadsCannotWriteOneFile) {

@@ -70,7 +70,8 @@ class HttpServer::Implementation {
     if (reply->status == 200 && !reply->etag.empty() &&
         request.get_header_value("If-None-Match") == reply->etag) {
       response.status = 304;
-    } else if (reply->status == 200 && !ranges.empty() && reply->ranges != Reply::Ignore) {
+    } else if (reply->status == 200 && !ranges.empty() && reply->ranges != Reply::Ignore &&
+               (reply->ignore_if_range || IsCurrent(*reply, request.get_header_value("If-Range")))) {
       first = ranges.front().first;
       response.status = reply->ranges == Reply::Honour && first < size ? 206 : 416;
     }
@@ -86,11 +87,20 @@ class HttpServer::Implementation {
     constexpr const char* Type = "application/octet-stream";
     if (reply->chunked) {
       response.set_chunked_content_provider(Type, send);
+    } else if (reply->until_close) {
+      response.set_content_provider(Type, send);
     } else {
       response.set_content_provider(
           size - first, Type,
           [send](size_t offset, size_t, httplib::DataSink& sink) { return send(offset, sink); });
     }
+  }
+
+  // Whether a request's If-Range, if it has one, names the version that the reply has.
+  static bool IsCurrent(const Reply& reply, const std::string& if_range) {
+    const auto modified = reply.headers.find("Last-Modified");
+    return if_range.empty() || if_range == reply.etag ||
+           (modified != reply.headers.end() && if_range == modified->second);
   }
 
   bool Send(const Reply& reply, size_t first, httplib::DataSink& sink) {
@@ -102,7 +112,7 @@ class HttpServer::Implementation {
       at += piece.size();
     }
     if (reply.stall_after) ending_.wait();
-    if (end == size && reply.chunked) sink.done();
+    if (end == size && (reply.chunked || reply.until_close)) sink.done();
     return end == size;
   }
 
@@ -110,6 +120,22 @@ class HttpServer::Implementation {
   const std::unique_ptr<httplib::Server> server_;
   std::jthread thread_;
 };
+
+std::vector<FileChange> FileChanges() {
+  const auto modified = [](const char* day) {
+    return std::map<std::string, std::string>{{"Last-Modified", day}};
+  };
+  std::vector<FileChange> changes;
+  for (const bool ignore_if_range : {false, true}) {
+    const std::string server = ignore_if_range ? ", If-Range ignored" : "";
+    changes.push_back(
+        {"a new ETag" + server, {.etag = "\"1\""}, {.etag = "\"2\"", .ignore_if_range = ignore_if_range}});
+    changes.push_back({"a new Last-Modified" + server,
+                       {.headers = modified("Mon")},
+                       {.headers = modified("Tue"), .ignore_if_range = ignore_if_range}});
+  }
+  return changes;
+}
 
 HttpServer::HttpServer(Security security) : implementation_(std::make_unique<Implementation>(security)) {}
 
