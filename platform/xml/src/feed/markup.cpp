@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <vector>
 
 #include "platform/xml/src/feed/characters.h"
 #include "platform/xml/src/parser.h"
@@ -38,7 +39,8 @@ void RepairReference(std::string_view& text, const std::set<std::string_view>& d
     repaired.append("&#").append(std::to_string(*reference->character)).append(";");
     TakeThrough(text, ";");
   } else {
-    repaired += "&amp;";
+    // Past a fault it recovers from, the library drops named references, even "&amp;".
+    repaired += "&#38;";
     text.remove_prefix(1);
   }
 }
@@ -62,6 +64,21 @@ bool SkipTag(std::string_view& html, Tags tags, std::string& text) {
     TakeThrough(html, ">");
   }
   return true;
+}
+
+// Cuts off and gives a tag or declaration through its ">". A ">" in quotes does not end it; in a tag, quotes
+// count only around the value of an attribute.
+std::string_view TakeTag(std::string_view& text) {
+  const bool is_declaration = text.starts_with("<!");
+  size_t at = text.find_first_of("\"'>", 1);
+  while (at != None && text[at] != '>') {
+    const size_t before = text.find_last_not_of(Blanks, at - 1);
+    const size_t closing = is_declaration || text[before] == '=' ? text.find(text[at], at + 1) : at;
+    at = closing == None ? None : text.find_first_of("\"'>", closing + 1);
+  }
+  const std::string_view taken = text.substr(0, at == None ? at : at + 1);
+  text.remove_prefix(taken.size());
+  return taken;
 }
 
 }  // namespace
@@ -118,6 +135,43 @@ std::string Repair(std::string_view document) {
   }
   std::erase_if(repaired, [](unsigned char letter) { return letter < ' ' && Blanks.find(letter) == None; });
   return repaired;
+}
+
+std::string Balance(std::string_view document) {
+  std::string balanced;
+  balanced.reserve(document.size());
+  std::vector<std::string_view> open;
+  while (!document.empty()) {
+    const size_t at = std::min(document.find('<'), document.size());
+    balanced += document.substr(0, at);
+    document.remove_prefix(at);
+    if (document.starts_with("<![CDATA[")) {
+      balanced += TakeThrough(document, "]]>");
+    } else if (document.starts_with("<!--")) {
+      balanced += TakeThrough(document, "-->");
+    } else if (document.starts_with("<?")) {
+      balanced += TakeThrough(document, "?>");
+    } else if (!document.empty()) {
+      const std::string_view tag = TakeTag(document);
+      const bool is_end = tag.starts_with("</");
+      const size_t start = is_end ? 2 : 1;
+      const std::string_view name = tag.substr(start, tag.find_first_of(" \t\r\n/>\"'=", start) - start);
+      if (!is_end) {
+        balanced += tag;
+        if (!tag.starts_with("<!") && !tag.ends_with("/>") && !name.empty()) open.push_back(name);
+        continue;
+      }
+      const auto opened = std::ranges::find(open.rbegin(), open.rend(), name);
+      // An end tag that broke off would end the document for the library all the same.
+      if (opened == open.rend() || !tag.ends_with('>')) continue;
+      for (auto left_open = open.rbegin(); left_open != opened; ++left_open) {
+        balanced.append("</").append(*left_open) += '>';
+      }
+      balanced += tag;
+      open.erase(std::prev(opened.base()), open.end());
+    }
+  }
+  return balanced;
 }
 
 std::string PlainTextOf(std::string_view html, Tags tags) {

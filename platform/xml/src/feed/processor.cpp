@@ -4,6 +4,7 @@
 #include "platform/net/http_channel.h"
 #include "platform/xml/src/components.h"
 #include "platform/xml/src/feed/characters.h"
+#include "platform/xml/src/feed/markup.h"
 #include "platform/xml/src/feed/reader.h"
 
 namespace nalto::xml {
@@ -70,7 +71,10 @@ class FeedProcessor final : public Implements<nsIFeedProcessor> {
     // Each step lets go of the text before it.
     std::string text = DecodeDocument(std::move(body_), content_type);
     Repair(text).swap(text);
-    return ReadFeed(text, base_);
+    if (Ref<Feed> feed = ReadFeed(text, base_, Parser::Faults::EndTheParse)) return feed;
+    // Publishers leave tags open where HTML would allow it, and the readers that people use show such feeds.
+    Balance(text).swap(text);
+    return ReadFeed(text, base_, Parser::Faults::Recovered);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

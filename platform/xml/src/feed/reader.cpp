@@ -1,8 +1,9 @@
 #include "platform/xml/src/feed/reader.h"
 
+#include <algorithm>
+
 #include "platform/net/io_service.h"
 #include "platform/xml/src/feed/characters.h"
-#include "platform/xml/src/parser.h"
 
 namespace nalto::xml {
 namespace {
@@ -70,10 +71,10 @@ void AppendEscaped(std::string_view text, std::string& markup) {
 
 class Reader final : Events {
  public:
-  explicit Reader(nsIURI* base) : open_{{"", base}} {}
+  Reader(nsIURI* base, Parser::Faults faults) : faults_(faults), open_{{"", base}} {}
 
   Ref<Feed> Read(std::string_view document) {
-    Parser parser(Parser::Encoding::Utf8, this);
+    Parser parser(Parser::Encoding::Utf8, this, faults_);
     if (Succeeded(parser.Push(document))) parser.Finish();
     return complete_ ? feed_ : nullptr;
   }
@@ -94,7 +95,9 @@ class Reader final : Events {
   };
 
   Result OnStart(const Name& name, Attributes attributes) override {
-    if (capture_) return CaptureStart(name, attributes);
+    const bool recovering = faults_ == Parser::Faults::Recovered;
+    if (capture_ && !(recovering && EndsText(Normalised(name)))) return CaptureStart(name, attributes);
+    if (capture_) EndCapture();
     if (open_.size() == 1) {
       if (name.local != "rss" && name.local != "feed" && name.local != "RDF") return Result::Failure;
       root_uri_ = name.uri;
@@ -103,11 +106,16 @@ class Reader final : Events {
 
     Element element{Normalised(name), open_.back().base};
     if (const Ref<nsIURI> base = Resolve(ValueOf(attributes, "base"))) element.base = base;
-    if (element.name == "item" && item_) element.name = "other:item";
+    if (element.name == "item" && item_ && recovering) {
+      EndOpenItem();
+    } else if (element.name == "item" && item_) {
+      element.name = "other:item";
+    }
     open_.push_back(std::move(element));
     if (open_.back().name == "item") item_ = MakeRef<FeedEntry>();
-    ReadAttributes(open_.end()[-2].name, open_.back().name, attributes);
-    BeginCapture(open_.end()[-2].name, open_.back().name, attributes);
+    const std::string_view parent = Parent();
+    ReadAttributes(parent, open_.back().name, attributes);
+    BeginCapture(parent, open_.back().name, attributes);
     return Result::Ok;
   }
 
@@ -131,6 +139,38 @@ class Reader final : Events {
     open_.pop_back();
     complete_ = open_.size() == 1;
     return complete_ ? Result::Abort : Result::Ok;
+  }
+
+  // Where a document was not well-formed, a text left open ends where an item's own element starts.
+  static bool EndsText(std::string_view name) {
+    return name == "item" || name == "enclosure" || name == "atom:link";
+  }
+
+  // Where a document was not well-formed, an element left open does not keep those inside it from their
+  // item or channel.
+  std::string_view Parent() const {
+    const auto parent = std::next(open_.rbegin());
+    if (faults_ == Parser::Faults::EndTheParse) return parent->name;
+    const auto holder = std::find_if(parent, open_.rend(), [](const Element& element) {
+      return element.name == "item" || element.name == "other:item" || element.name == "channel" ||
+             element.name == "image";
+    });
+    return (holder == open_.rend() ? parent : holder)->name;
+  }
+
+  // The elements inside the text stay open, and what they hold is read as if they stood anywhere else.
+  void EndCapture() {
+    Store(*capture_);
+    open_.insert(open_.end(), capture_->depth, {"other:", open_.back().base});
+    capture_.reset();
+  }
+
+  // Its elements stay open, and no longer count as an item's.
+  void EndOpenItem() {
+    feed_->items.emplace_back(std::move(item_));
+    for (Element& element : open_) {
+      if (element.name == "item") element.name = "other:item";
+    }
   }
 
   // The name with a prefix of our own for its vocabulary, and none for RSS.
@@ -240,6 +280,7 @@ class Reader final : Events {
     return spec;
   }
 
+  const Parser::Faults faults_;
   const Ref<Feed> feed_ = MakeRef<Feed>();
   Ref<FeedEntry> item_;
   std::vector<Element> open_;  // The first stands for the document.
@@ -251,6 +292,8 @@ class Reader final : Events {
 
 }  // namespace
 
-Ref<Feed> ReadFeed(std::string_view document, nsIURI* base) { return Reader(base).Read(document); }
+Ref<Feed> ReadFeed(std::string_view document, nsIURI* base, Parser::Faults faults) {
+  return Reader(base, faults).Read(document);
+}
 
 }  // namespace nalto::xml
