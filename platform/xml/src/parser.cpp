@@ -179,8 +179,9 @@ void Parser::Parse(std::string_view bytes, bool last) {
   bytes_read_ += bytes.size();
   const int error = xmlParseChunk(context_.get(), bytes.data(), static_cast<int>(bytes.size()), last);
   // While recovering, the library answers the last fault it read past.
-  if (error != 0 && Succeeded(result_) && faults_ == Faults::EndTheParse)
+  if (error != 0 && Succeeded(result_) && faults_ == Faults::EndTheParse) {
     Malformed("the bytes cannot be read");
+  }
 }
 
 void Parser::Malformed(std::string_view message) {

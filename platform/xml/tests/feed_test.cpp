@@ -171,8 +171,12 @@ TEST_F(Feeds, WhatIsNotWellFormedIsReadAsHtmlReadersWould) {
                 {"</item>", "", "T|||" + items},
                 {"</description>", "", "T|||" + items},
                 {"url='a.mp3'/>", "url='a.mp3'>", "T|||" + items},
+                {"url='a.mp3'/>", "url=a.mp3 length=1/>", "T|||" + items},
+                {"url='a.mp3'/>", "url='a.mp3'length='1'/>", "T|||" + items},
+                {"one two", "one <img src=one.png/>two", "T|||" + items},
+                {"one two", "one <two", "T|||[A|one|http://h/dir/a.mp3][B||http://h/dir/b.mp3]"},
                 {"<title>A", "<itunes:image href='i.png'><title>A", "T|||" + items},
-                {"<title>B", "<br><title>B &amp; Q&A &me; &lt;3",
+                {"<title>B", "<br clear><title>B &amp; Q&A &me; &lt;3",
                  "T|||[A|one two|http://h/dir/a.mp3][B & Q&A Mine <3||http://h/dir/b.mp3]"}};
   for (const auto& [found, written, expected] : faults) {
     std::string document = feed;

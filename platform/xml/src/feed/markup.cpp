@@ -66,19 +66,60 @@ bool SkipTag(std::string_view& html, Tags tags, std::string& text) {
   return true;
 }
 
-// Cuts off and gives a tag or declaration through its ">". A ">" in quotes does not end it; in a tag, quotes
-// count only around the value of an attribute.
+// Cuts off and gives a tag or declaration through its ">". A ">" in quotes does not end it, and in a tag
+// quotes count only around the value of an attribute. As for the library, a "<" ends a tag before it.
 std::string_view TakeTag(std::string_view& text) {
   const bool is_declaration = text.starts_with("<!");
-  size_t at = text.find_first_of("\"'>", 1);
-  while (at != None && text[at] != '>') {
-    const size_t before = text.find_last_not_of(Blanks, at - 1);
-    const size_t closing = is_declaration || text[before] == '=' ? text.find(text[at], at + 1) : at;
-    at = closing == None ? None : text.find_first_of("\"'>", closing + 1);
+  size_t at = 1;
+  for (;;) {
+    at = text.find_first_of(is_declaration ? "\"'>" : "\"'<>", at);
+    if (at == None || text[at] == '>' || text[at] == '<') break;
+    if (!is_declaration && text[text.find_last_not_of(Blanks, at - 1)] != '=') {
+      ++at;
+      continue;
+    }
+    const char closing[] = {text[at], '<'};
+    at = text.find_first_of(std::string_view(closing, is_declaration ? 1 : 2), at + 1);
+    if (at == None || text[at] == '<') break;
+    ++at;
   }
-  const std::string_view taken = text.substr(0, at == None ? at : at + 1);
-  text.remove_prefix(taken.size());
+  const size_t size = at == None ? text.size() : text[at] == '>' ? at + 1 : at;
+  const std::string_view taken = text.substr(0, size);
+  text.remove_prefix(size);
   return taken;
+}
+
+// Writes a start tag as the library reads it: with each value in quotes, and an empty element closed by an
+// end tag of its own, since the library may not see where a faulty tag ends.
+void AppendStartTag(std::string_view tag, std::string_view name, std::string& balanced) {
+  const bool is_empty = tag.ends_with("/>");
+  std::string_view rest = tag.substr(0, tag.size() - (is_empty ? 2 : tag.ends_with('>') ? 1 : 0));
+  for (size_t at = rest.find('='); at != None; at = rest.find('=')) {
+    const size_t value = std::min(rest.find_first_not_of(Blanks, at + 1), rest.size());
+    balanced += rest.substr(0, value);
+    rest.remove_prefix(value);
+    if (rest.starts_with('"') || rest.starts_with('\'')) {
+      balanced += TakeThrough(rest, rest.substr(0, 1));
+      continue;
+    }
+    const std::string_view bare = rest.substr(0, rest.find_first_of(Blanks));
+    rest.remove_prefix(bare.size());
+    balanced += '"';
+    for (const char letter : bare) {
+      if (letter == '"') {
+        balanced += "&#34;";
+      } else {
+        balanced += letter;
+      }
+    }
+    balanced += '"';
+  }
+  balanced += rest;
+  if (is_empty) {
+    balanced.append("></").append(name) += '>';
+  } else if (tag.ends_with('>')) {
+    balanced += '>';
+  }
 }
 
 }  // namespace
@@ -156,9 +197,13 @@ std::string Balance(std::string_view document) {
       const bool is_end = tag.starts_with("</");
       const size_t start = is_end ? 2 : 1;
       const std::string_view name = tag.substr(start, tag.find_first_of(" \t\r\n/>\"'=", start) - start);
-      if (!is_end) {
+      if (tag.starts_with("<!") || (name.empty() && !is_end)) {
         balanced += tag;
-        if (!tag.starts_with("<!") && !tag.ends_with("/>") && !name.empty()) open.push_back(name);
+        continue;
+      }
+      if (!is_end) {
+        AppendStartTag(tag, name, balanced);
+        if (!tag.ends_with("/>")) open.push_back(name);
         continue;
       }
       const auto opened = std::ranges::find(open.rbegin(), open.rend(), name);

@@ -72,7 +72,8 @@ class FeedProcessor final : public Implements<nsIFeedProcessor> {
     std::string text = DecodeDocument(std::move(body_), content_type);
     Repair(text).swap(text);
     if (Ref<Feed> feed = ReadFeed(text, base_, Parser::Faults::EndTheParse)) return feed;
-    // Publishers leave tags open where HTML would allow it, and the readers that people use show such feeds.
+    // Many feeds keep the habits of HTML: tags left open, end tags that close nothing, values without quotes.
+    // The readers that people use show them all the same.
     Balance(text).swap(text);
     return ReadFeed(text, base_, Parser::Faults::Recovered);
   } catch (const std::bad_alloc&) {
