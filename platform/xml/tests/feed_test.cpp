@@ -173,6 +173,8 @@ TEST_F(Feeds, WhatIsNotWellFormedIsReadAsHtmlReadersWould) {
                 {"url='a.mp3'/>", "url='a.mp3'>", "T|||" + items},
                 {"url='a.mp3'/>", "url=a.mp3 length=1/>", "T|||" + items},
                 {"url='a.mp3'/>", "url='a.mp3'length='1'/>", "T|||" + items},
+                {"url='a.mp3'/>", "url='a.mp3?b=c' length=1/>",
+                 "T|||[A|one two|http://h/dir/a.mp3?b=c][B||http://h/dir/b.mp3]"},
                 {"one two", "one <img src=one.png/>two", "T|||" + items},
                 {"one two", "one <two", "T|||[A|one|http://h/dir/a.mp3][B||http://h/dir/b.mp3]"},
                 {"<title>A", "<itunes:image href='i.png'><title>A", "T|||" + items},

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/xml/src/feed/characters.h"
@@ -99,7 +100,9 @@ void AppendStartTag(std::string_view tag, std::string_view name, std::string& ba
     balanced += rest.substr(0, value);
     rest.remove_prefix(value);
     if (rest.starts_with('"') || rest.starts_with('\'')) {
-      balanced += TakeThrough(rest, rest.substr(0, 1));
+      const size_t closing = rest.find(rest.front(), 1);
+      balanced += rest.substr(0, closing == None ? closing : closing + 1);
+      rest.remove_prefix(closing == None ? rest.size() : closing + 1);
       continue;
     }
     const std::string_view bare = rest.substr(0, rest.find_first_of(Blanks));
@@ -182,6 +185,8 @@ std::string Balance(std::string_view document) {
   std::string balanced;
   balanced.reserve(document.size());
   std::vector<std::string_view> open;
+  // So that an end tag that closes nothing costs no search.
+  std::unordered_map<std::string_view, size_t> open_by_name;
   while (!document.empty()) {
     const size_t at = std::min(document.find('<'), document.size());
     balanced += document.substr(0, at);
@@ -203,17 +208,21 @@ std::string Balance(std::string_view document) {
       }
       if (!is_end) {
         AppendStartTag(tag, name, balanced);
-        if (!tag.ends_with("/>")) open.push_back(name);
+        if (!tag.ends_with("/>")) {
+          open.push_back(name);
+          ++open_by_name[name];
+        }
         continue;
       }
-      const auto opened = std::ranges::find(open.rbegin(), open.rend(), name);
       // An end tag that broke off would end the document for the library all the same.
-      if (opened == open.rend() || !tag.ends_with('>')) continue;
-      for (auto left_open = open.rbegin(); left_open != opened; ++left_open) {
-        balanced.append("</").append(*left_open) += '>';
+      if (!tag.ends_with('>') || open_by_name[name] == 0) continue;
+      for (; open.back() != name; open.pop_back()) {
+        balanced.append("</").append(open.back()) += '>';
+        --open_by_name[open.back()];
       }
       balanced += tag;
-      open.erase(std::prev(opened.base()), open.end());
+      open.pop_back();
+      --open_by_name[name];
     }
   }
   return balanced;

@@ -1,7 +1,5 @@
 #include "platform/xml/src/feed/reader.h"
 
-#include <algorithm>
-
 #include "platform/net/io_service.h"
 #include "platform/xml/src/feed/characters.h"
 
@@ -83,6 +81,7 @@ class Reader final : Events {
   struct Element {
     std::string name;
     Ref<nsIURI> base;
+    size_t holder = 0;  // Where the item, channel or image stands that this element counts for.
   };
 
   // The element whose text is being gathered. Elements inside it become markup again.
@@ -107,12 +106,17 @@ class Reader final : Events {
     Element element{Normalised(name), open_.back().base};
     if (const Ref<nsIURI> base = Resolve(ValueOf(attributes, "base"))) element.base = base;
     if (element.name == "item" && item_ && recovering) {
-      EndOpenItem();
+      open_[open_item_].name = "other:item";
+      feed_->items.emplace_back(std::move(item_));
     } else if (element.name == "item" && item_) {
       element.name = "other:item";
     }
+    if (recovering) element.holder = IsHolder(element.name) ? open_.size() : open_.back().holder;
     open_.push_back(std::move(element));
-    if (open_.back().name == "item") item_ = MakeRef<FeedEntry>();
+    if (open_.back().name == "item") {
+      item_ = MakeRef<FeedEntry>();
+      open_item_ = open_.size() - 1;
+    }
     const std::string_view parent = Parent();
     ReadAttributes(parent, open_.back().name, attributes);
     BeginCapture(parent, open_.back().name, attributes);
@@ -148,29 +152,20 @@ class Reader final : Events {
 
   // Where a document was not well-formed, an element left open does not keep those inside it from their
   // item or channel.
+  static bool IsHolder(std::string_view name) {
+    return name == "item" || name == "other:item" || name == "channel" || name == "image";
+  }
+
   std::string_view Parent() const {
-    const auto parent = std::next(open_.rbegin());
-    if (faults_ == Parser::Faults::EndTheParse) return parent->name;
-    const auto holder = std::find_if(parent, open_.rend(), [](const Element& element) {
-      return element.name == "item" || element.name == "other:item" || element.name == "channel" ||
-             element.name == "image";
-    });
-    return (holder == open_.rend() ? parent : holder)->name;
+    const Element& parent = open_.end()[-2];
+    return faults_ == Parser::Faults::EndTheParse ? parent.name : open_[parent.holder].name;
   }
 
   // The elements inside the text stay open, and what they hold is read as if they stood anywhere else.
   void EndCapture() {
     Store(*capture_);
-    open_.insert(open_.end(), capture_->depth, {"other:", open_.back().base});
+    open_.insert(open_.end(), capture_->depth, {"other:", open_.back().base, open_.back().holder});
     capture_.reset();
-  }
-
-  // Its elements stay open, and no longer count as an item's.
-  void EndOpenItem() {
-    feed_->items.emplace_back(std::move(item_));
-    for (Element& element : open_) {
-      if (element.name == "item") element.name = "other:item";
-    }
   }
 
   // The name with a prefix of our own for its vocabulary, and none for RSS.
@@ -284,6 +279,7 @@ class Reader final : Events {
   const Ref<Feed> feed_ = MakeRef<Feed>();
   Ref<FeedEntry> item_;
   std::vector<Element> open_;  // The first stands for the document.
+  size_t open_item_ = 0;       // Where item_ stands in open_.
   std::optional<Capture> capture_;
   std::string root_uri_;
   std::string_view root_prefix_;
