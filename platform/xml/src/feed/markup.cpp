@@ -90,11 +90,12 @@ std::string_view TakeTag(std::string_view& text) {
   return taken;
 }
 
-// Writes a start tag as the library reads it: with each value in quotes, and an empty element closed by an
-// end tag of its own, since the library may not see where a faulty tag ends.
+// Writes a start tag as the library reads it: with each value in quotes and a blank after it, and an empty
+// element closed by an end tag of its own, since the library may not see where a faulty tag ends.
 void AppendStartTag(std::string_view tag, std::string_view name, std::string& balanced) {
   const bool is_empty = tag.ends_with("/>");
-  std::string_view rest = tag.substr(0, tag.size() - (is_empty ? 2 : tag.ends_with('>') ? 1 : 0));
+  std::string_view rest = tag.substr(0, tag.size() - (tag.ends_with('>') ? 1 : 0));
+  if (is_empty) rest = rest.substr(0, rest.find_last_not_of(" \t\r\n/") + 1);
   for (size_t at = rest.find('='); at != None; at = rest.find('=')) {
     const size_t value = std::min(rest.find_first_not_of(Blanks, at + 1), rest.size());
     balanced += rest.substr(0, value);
@@ -103,19 +104,20 @@ void AppendStartTag(std::string_view tag, std::string_view name, std::string& ba
       const size_t closing = rest.find(rest.front(), 1);
       balanced += rest.substr(0, closing == None ? closing : closing + 1);
       rest.remove_prefix(closing == None ? rest.size() : closing + 1);
-      continue;
-    }
-    const std::string_view bare = rest.substr(0, rest.find_first_of(Blanks));
-    rest.remove_prefix(bare.size());
-    balanced += '"';
-    for (const char letter : bare) {
-      if (letter == '"') {
-        balanced += "&#34;";
-      } else {
-        balanced += letter;
+    } else {
+      const std::string_view bare = rest.substr(0, rest.find_first_of(Blanks));
+      rest.remove_prefix(bare.size());
+      balanced += '"';
+      for (const char letter : bare) {
+        if (letter == '"') {
+          balanced += "&#34;";
+        } else {
+          balanced += letter;
+        }
       }
+      balanced += '"';
     }
-    balanced += '"';
+    if (!rest.empty() && Blanks.find(rest.front()) == None) balanced += ' ';
   }
   balanced += rest;
   if (is_empty) {
