@@ -106,6 +106,7 @@ class Reader final : Events {
     Element element{Normalised(name), open_.back().base};
     if (const Ref<nsIURI> base = Resolve(ValueOf(attributes, "base"))) element.base = base;
     if (element.name == "item" && item_ && recovering) {
+      // An item left open ends where the next begins, and what it still holds counts for neither.
       open_[open_item_].name = "other:item";
       feed_->items.emplace_back(std::move(item_));
     } else if (element.name == "item" && item_) {
