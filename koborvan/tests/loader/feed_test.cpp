@@ -106,6 +106,22 @@ TEST_F(Feed, OneThatBreaksOffChangesNothingButAnEmptyOneCounts) {
   EXPECT_THAT(Sql("SELECT Title, Logo, (SELECT count(*) FROM entry) FROM channel"), ElementsAre("|NULL|0"));
 }
 
+TEST_F(Feed, OneThatIsNotWellFormedStillGivesAllItsItems) {
+  EXPECT_THAT(LoadFeed("<title>Cast</title><itunes:author>Someone" + Item("a") +
+                       "<item><title>b</title><description>one<br>two</description>"
+                       "<enclosure url='http://media/b'/></item>" +
+                       Item("c")),
+              ElementsAre("update-success 0"));
+  EXPECT_THAT(Listed(), ElementsAre("0|a", "1|b", "2|c"));
+  EXPECT_THAT(Sql("SELECT Title FROM channel"), ElementsAre("Cast"));
+  EXPECT_THAT(Sql("SELECT Description FROM entry WHERE Title = 'b'"), ElementsAre("one two"));
+
+  // A channel document is read strictly all the same.
+  backend_.Serve("/doc", {.body = ChannelDocument("<channel urn='tag:c'><title>a<br>b</title></channel>")});
+  EXPECT_THAT(Load(Trusted("/doc")), ElementsAre(::testing::StartsWith("update-failure")));
+  EXPECT_THAT(Sql("SELECT Title FROM channel"), ElementsAre("Cast"));
+}
+
 TEST_F(Feed, AFailedCommitFailsTheLoadAndTheRestStays) {
   for (const std::string refused : {"feedchannel", "feedentry WHEN NEW.ID LIKE '%Fb'"}) {
     Sql("DELETE FROM entry; DROP TRIGGER IF EXISTS refuse; CREATE TRIGGER refuse BEFORE INSERT ON " +

@@ -95,14 +95,20 @@ struct Parser::Callbacks {
         parser.Malformed("the entities expand too far");
       }
     });
-    if (Succeeded(Of(context).result_)) return xmlSAX2GetEntity(context, name);
-    // While the document counts as well-formed, the library would look the entity up by itself.
-    static_cast<xmlParserCtxt*>(context)->wellFormed = 0;
-    return nullptr;
+    auto* const library = static_cast<xmlParserCtxt*>(context);
+    if (Failed(Of(context).result_)) {
+      // While the document counts as well-formed, the library would look the entity up by itself.
+      library->wellFormed = 0;
+      return nullptr;
+    }
+    xmlEntity* const entity = xmlSAX2GetEntity(context, name);
+    // Past a fault it recovers from, the library would drop the entity's text.
+    if (entity && Of(context).faults_ == Faults::Recovered) library->wellFormed = 1;
+    return entity;
   }
 
   static void Error(void* context, xmlError* error) {
-    if (error->level != XML_ERR_FATAL) return;
+    if (error->level != XML_ERR_FATAL || Of(context).faults_ == Faults::Recovered) return;
     Run(context, [&](Parser& parser) { parser.Malformed(error->message ? error->message : ""); });
   }
 
@@ -129,7 +135,7 @@ struct Parser::Callbacks {
   }
 };
 
-Parser::Parser(Encoding encoding, Events* events) : events_(events) {
+Parser::Parser(Encoding encoding, Events* events, Faults faults) : events_(events), faults_(faults) {
   xmlSetGenericErrorFunc(nullptr, IgnoreMessage);
   xmlSAXHandler handler = Callbacks::Handler(/*builds_tree=*/!events);
   context_.reset(xmlCreatePushParserCtxt(&handler, nullptr, nullptr, 0, nullptr));
@@ -139,7 +145,8 @@ Parser::Parser(Encoding encoding, Events* events) : events_(events) {
   }
   context_->_private = this;
   xmlCtxtUseOptions(context_.get(), XML_PARSE_NOENT | XML_PARSE_NONET | XML_PARSE_NOCDATA |
-                                        (encoding == Encoding::Utf8 ? XML_PARSE_IGNORE_ENC : 0));
+                                        (encoding == Encoding::Utf8 ? XML_PARSE_IGNORE_ENC : 0) |
+                                        (faults == Faults::Recovered ? XML_PARSE_RECOVER : 0));
 }
 
 Parser::~Parser() { TakeDocument(); }
@@ -171,7 +178,10 @@ OwnedDocument Parser::TakeDocument() {
 void Parser::Parse(std::string_view bytes, bool last) {
   bytes_read_ += bytes.size();
   const int error = xmlParseChunk(context_.get(), bytes.data(), static_cast<int>(bytes.size()), last);
-  if (error != 0 && Succeeded(result_)) Malformed("the bytes cannot be read");
+  // While recovering, the library answers the last fault it read past.
+  if (error != 0 && Succeeded(result_) && faults_ == Faults::EndTheParse) {
+    Malformed("the bytes cannot be read");
+  }
 }
 
 void Parser::Malformed(std::string_view message) {

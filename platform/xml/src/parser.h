@@ -51,8 +51,12 @@ class Parser {
  public:
   enum class Encoding { AsDeclared, Utf8 };
 
+  // Recovered, the library reads on past what is not well-formed and the events tell what it made of it. The
+  // bounds on entities still end the parse.
+  enum class Faults { EndTheParse, Recovered };
+
   // Without events it builds the tree.
-  explicit Parser(Encoding encoding, Events* events = nullptr);
+  explicit Parser(Encoding encoding, Events* events = nullptr, Faults faults = Faults::EndTheParse);
   Parser(const Parser&) = delete;
   Parser& operator=(const Parser&) = delete;
   ~Parser();
@@ -74,6 +78,7 @@ class Parser {
   void Malformed(std::string_view message);
 
   Events* const events_;
+  const Faults faults_;
   Owned<xmlParserCtxt, xmlFreeParserCtxt> context_;
   Result result_ = Result::Ok;
   std::string message_;

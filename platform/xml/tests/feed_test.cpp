@@ -153,11 +153,76 @@ TEST_F(Feeds, SloppyMarkupIsMended) {
             "|||[||http://h/dir/a?b=1&c=2&copy=3&d]");
 }
 
+TEST_F(Feeds, WhatIsNotWellFormedIsReadAsHtmlReadersWould) {
+  const std::string feed =
+      "<!DOCTYPE rss [<!ENTITY me "
+      "'Mine'>]><rss><channel><title>T</title><item><title>A</title><description>one "
+      "two</description><enclosure url='a.mp3'/></item><item><title>B</title><enclosure url='b.mp3'/></item>"
+      "</channel></rss>";
+  const std::string items = "[A|one two|http://h/dir/a.mp3][B||http://h/dir/b.mp3]";
+  const struct {
+    std::string_view found, written;
+    std::string expected;
+  } faults[] = {{"one two", "one<br>two", "T|||" + items},
+                {"one two", "one <p>two", "T|||" + items},
+                {"one two", "one</p> two", "T|||" + items},
+                {"<item>", "<foo><item>", "T|||" + items},
+                {"<item>", "<description>Weekly <b>news<item>", "T|Weekly news||" + items},
+                {"</item>", "", "T|||" + items},
+                {"</description>", "", "T|||" + items},
+                {"url='a.mp3'/>", "url='a.mp3'>", "T|||" + items},
+                {"url='a.mp3'/>", "url=a.mp3 length=1/>", "T|||" + items},
+                {"url='a.mp3'/>", "length='1'url='a.mp3'/>", "T|||" + items},
+                {"url='a.mp3'/>", "url='a.mp3' //>", "T|||" + items},
+                {"url='a.mp3'/>", "url='a.mp3?b=c' length=1/>",
+                 "T|||[A|one two|http://h/dir/a.mp3?b=c][B||http://h/dir/b.mp3]"},
+                {"one two", "one <img src=one.png/>two", "T|||" + items},
+                {"one two", "one <two", "T|||[A|one|http://h/dir/a.mp3][B||http://h/dir/b.mp3]"},
+                {"<title>A", "<itunes:image href='i.png'><title>A", "T|||" + items},
+                {"<title>B", "<br clear><title>B &amp; Q&A &me; &lt;3",
+                 "T|||[A|one two|http://h/dir/a.mp3][B & Q&A Mine <3||http://h/dir/b.mp3]"}};
+  for (const auto& [found, written, expected] : faults) {
+    std::string document = feed;
+    document.replace(document.find(found), found.size(), written);
+    EXPECT_EQ(Read(document), expected) << document;
+  }
+  EXPECT_EQ(Read(R"(<feed xmlns="http://www.w3.org/2005/Atom"><title>T</title><link href="/site">
+          <entry><title>A</title><summary type="html">one<br>two</summary><link rel="enclosure" href="a.mp3">
+          </entry><entry><title>B</title><link rel="enclosure" href="b.mp3"/></entry></feed>)"),
+            "T||http://h/site|" + items);
+}
+
+TEST_F(Feeds, ARecoveredFeedStillReadsNoFileAndBoundsItsEntities) {
+  const std::string secret = folder_ / "secret", dtd = folder_ / "secret.dtd";
+  WriteFile(secret, "SECRET");
+  WriteFile(dtd, "<!ENTITY e 'SECRET'>");
+  std::string nested = "<!ENTITY e0 'x'>";
+  for (int level = 1; level <= 9; ++level) {
+    nested += "<!ENTITY e" + std::to_string(level) + " '";
+    for (int copy = 0; copy < 10; ++copy) nested += "&e" + std::to_string(level - 1) + ";";
+    nested += "'>";
+  }
+  const Case cases[] = {{"<!ENTITY e SYSTEM 'file://" + secret + "'>", "|||"},
+                        {"<!ENTITY % p SYSTEM 'file://" + dtd + "'> %p;", "&e;|||"},
+                        {nested + "<!ENTITY e '&e9;'>", "no feed"}};
+  for (const auto& [declarations, expected] : cases) {
+    EXPECT_EQ(
+        Read("<!DOCTYPE rss [" + declarations + "]><rss><channel><title>&e;<br></title></channel></rss>"),
+        expected);
+  }
+}
+
 TEST_F(Feeds, AnIncompleteFeedIsReportedOnceAndWithoutADocument) {
-  const std::string whole = Titled("T");
-  EXPECT_EQ(Read(whole, Result::BindingAborted), "no feed");
-  for (size_t size = whole.find('>') + 1; size < whole.size(); ++size) {
-    EXPECT_EQ(Read(whole.substr(0, size)), "no feed") << size;
+  const Case cases[] = {
+      {Titled("T"), "T|||"},
+      {"<rss><channel><title><b>T<br></title><item><enclosure url='a'/></item></channel></rss>",
+       "T|||[||http://h/dir/a]"}};
+  for (const auto& [whole, feed] : cases) {
+    EXPECT_EQ(Read(whole), feed);
+    EXPECT_EQ(Read(whole, Result::BindingAborted), "no feed");
+    for (size_t size = whole.find('>') + 1; size < whole.size(); ++size) {
+      EXPECT_EQ(Read(whole.substr(0, size)), "no feed") << size;
+    }
   }
 }
 

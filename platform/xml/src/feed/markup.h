@@ -15,6 +15,11 @@ std::optional<std::string_view> RootTag(std::string_view document);
 // and control characters. It adds no end tags, so a document that broke off stays malformed.
 std::string Repair(std::string_view document);
 
+// Closes what was left open where an element around it ends and drops end tags that close nothing, as readers
+// of HTML do, and puts the values of attributes in quotes. It adds nothing at the end, so a document that
+// broke off stays incomplete.
+std::string Balance(std::string_view document);
+
 // Which tags a text may hold. In a title, "<vector>" is a word.
 enum class Tags { Any, OnlyHtml };
 

@@ -4,6 +4,7 @@
 #include "platform/net/http_channel.h"
 #include "platform/xml/src/components.h"
 #include "platform/xml/src/feed/characters.h"
+#include "platform/xml/src/feed/markup.h"
 #include "platform/xml/src/feed/reader.h"
 
 namespace nalto::xml {
@@ -70,7 +71,11 @@ class FeedProcessor final : public Implements<nsIFeedProcessor> {
     // Each step lets go of the text before it.
     std::string text = DecodeDocument(std::move(body_), content_type);
     Repair(text).swap(text);
-    return ReadFeed(text, base_);
+    if (Ref<Feed> feed = ReadFeed(text, base_, Parser::Faults::EndTheParse)) return feed;
+    // Many feeds keep the habits of HTML: tags left open, end tags that close nothing, values without quotes.
+    // The readers that people use show them all the same.
+    Balance(text).swap(text);
+    return ReadFeed(text, base_, Parser::Faults::Recovered);
   } catch (const std::bad_alloc&) {
     return nullptr;
   }

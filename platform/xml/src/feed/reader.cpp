@@ -2,7 +2,6 @@
 
 #include "platform/net/io_service.h"
 #include "platform/xml/src/feed/characters.h"
-#include "platform/xml/src/parser.h"
 
 namespace nalto::xml {
 namespace {
@@ -70,10 +69,10 @@ void AppendEscaped(std::string_view text, std::string& markup) {
 
 class Reader final : Events {
  public:
-  explicit Reader(nsIURI* base) : open_{{"", base}} {}
+  Reader(nsIURI* base, Parser::Faults faults) : faults_(faults), open_{{"", base}} {}
 
   Ref<Feed> Read(std::string_view document) {
-    Parser parser(Parser::Encoding::Utf8, this);
+    Parser parser(Parser::Encoding::Utf8, this, faults_);
     if (Succeeded(parser.Push(document))) parser.Finish();
     return complete_ ? feed_ : nullptr;
   }
@@ -82,6 +81,7 @@ class Reader final : Events {
   struct Element {
     std::string name;
     Ref<nsIURI> base;
+    size_t holder = 0;  // Where the item, channel or image stands that this element counts for.
   };
 
   // The element whose text is being gathered. Elements inside it become markup again.
@@ -94,7 +94,9 @@ class Reader final : Events {
   };
 
   Result OnStart(const Name& name, Attributes attributes) override {
-    if (capture_) return CaptureStart(name, attributes);
+    const bool recovering = faults_ == Parser::Faults::Recovered;
+    if (capture_ && !(recovering && EndsText(Normalised(name)))) return CaptureStart(name, attributes);
+    if (capture_) EndCapture();
     if (open_.size() == 1) {
       if (name.local != "rss" && name.local != "feed" && name.local != "RDF") return Result::Failure;
       root_uri_ = name.uri;
@@ -103,11 +105,22 @@ class Reader final : Events {
 
     Element element{Normalised(name), open_.back().base};
     if (const Ref<nsIURI> base = Resolve(ValueOf(attributes, "base"))) element.base = base;
-    if (element.name == "item" && item_) element.name = "other:item";
+    if (element.name == "item" && item_ && recovering) {
+      // An item left open ends where the next begins, and what it still holds counts for neither.
+      open_[open_item_].name = "other:item";
+      feed_->items.emplace_back(std::move(item_));
+    } else if (element.name == "item" && item_) {
+      element.name = "other:item";
+    }
+    if (recovering) element.holder = IsHolder(element.name) ? open_.size() : open_.back().holder;
     open_.push_back(std::move(element));
-    if (open_.back().name == "item") item_ = MakeRef<FeedEntry>();
-    ReadAttributes(open_.end()[-2].name, open_.back().name, attributes);
-    BeginCapture(open_.end()[-2].name, open_.back().name, attributes);
+    if (open_.back().name == "item") {
+      item_ = MakeRef<FeedEntry>();
+      open_item_ = open_.size() - 1;
+    }
+    const std::string_view parent = Parent();
+    ReadAttributes(parent, open_.back().name, attributes);
+    BeginCapture(parent, open_.back().name, attributes);
     return Result::Ok;
   }
 
@@ -131,6 +144,29 @@ class Reader final : Events {
     open_.pop_back();
     complete_ = open_.size() == 1;
     return complete_ ? Result::Abort : Result::Ok;
+  }
+
+  // Where a document was not well-formed, a text left open ends where an item's own element starts.
+  static bool EndsText(std::string_view name) {
+    return name == "item" || name == "enclosure" || name == "atom:link";
+  }
+
+  // Where a document was not well-formed, an element left open does not keep those inside it from their
+  // item or channel.
+  static bool IsHolder(std::string_view name) {
+    return name == "item" || name == "other:item" || name == "channel" || name == "image";
+  }
+
+  std::string_view Parent() const {
+    const Element& parent = open_.end()[-2];
+    return faults_ == Parser::Faults::EndTheParse ? parent.name : open_[parent.holder].name;
+  }
+
+  // The elements inside the text stay open, and what they hold is read as if they stood anywhere else.
+  void EndCapture() {
+    Store(*capture_);
+    open_.insert(open_.end(), capture_->depth, {"other:", open_.back().base, open_.back().holder});
+    capture_.reset();
   }
 
   // The name with a prefix of our own for its vocabulary, and none for RSS.
@@ -240,9 +276,11 @@ class Reader final : Events {
     return spec;
   }
 
+  const Parser::Faults faults_;
   const Ref<Feed> feed_ = MakeRef<Feed>();
   Ref<FeedEntry> item_;
   std::vector<Element> open_;  // The first stands for the document.
+  size_t open_item_ = 0;       // Where item_ stands in open_.
   std::optional<Capture> capture_;
   std::string root_uri_;
   std::string_view root_prefix_;
@@ -251,6 +289,8 @@ class Reader final : Events {
 
 }  // namespace
 
-Ref<Feed> ReadFeed(std::string_view document, nsIURI* base) { return Reader(base).Read(document); }
+Ref<Feed> ReadFeed(std::string_view document, nsIURI* base, Parser::Faults faults) {
+  return Reader(base, faults).Read(document);
+}
 
 }  // namespace nalto::xml
