@@ -44,6 +44,54 @@ TEST_F(HttpLoad, TrustNeedsHttpsAndABackEndDomainWhereTheAnswerComesFrom) {
   }
 }
 
+TEST_F(HttpLoad, AStrangerMayChangeOnlyTheChannelsThatStrangersMade) {
+  ASSERT_OK(
+      LoadRecords("<channel id='news' urn='tag:news'><title>News</title><video id='p'/></channel>"
+                  "<video id='p'><title>Show</title></video>"));
+  const auto everything = [this] {
+    SqlRows rows;
+    for (const std::string table :
+         {"channel", "channel_localdata", "kobchannel", "channel_entries", "entry"}) {
+      for (const std::string& row : Sql("SELECT * FROM " + table + " ORDER BY 1")) {
+        rows.push_back(table + ": " + row);
+      }
+    }
+    return rows;
+  };
+  const SqlRows before = everything();
+
+  const struct {
+    std::string channel_id, urn;
+  } refused[] = {
+      {"", "tag:" NALTO_TAG_AUTHORITY ",2007:channel:fnews"},  // The operator's own tag.
+      {"", "tag:news"},                                        // A channel of the back end.
+      {"news", "tag:fresh"},  // That channel's update, answered by a stranger.
+  };
+  for (const auto& [channel_id, urn] : refused) {
+    stranger_.Serve("/forged",
+                    {.body = ChannelDocument("<channel urn='" + urn + "'><title>Forged</title></channel>")});
+    const auto loader = NewLoader();
+    loader->SetChannelId(channel_id);
+    EXPECT_THAT(Load(stranger_.Url("/forged"), loader), ElementsAre("update-failure 0")) << urn;
+    EXPECT_EQ(everything(), before) << urn;
+  }
+
+  for (const std::string title : {"First", "Second"}) {
+    stranger_.Serve(
+        "/own", {.body = ChannelDocument("<channel urn='tag:own'><title>" + title + "</title></channel>")});
+    EXPECT_THAT(Load(stranger_.Url("/own")), ElementsAre("update-success 0"));
+  }
+  const SqlRows own = Sql("SELECT ID FROM channel WHERE URN = 'tag:own'");
+  ASSERT_THAT(own, ElementsAre(::testing::StartsWith("client-")));
+  // As the channel updates itself.
+  stranger_.Serve("/own", {.body = ChannelDocument("<channel urn='tag:own'><title>Third</title></channel>")});
+  const auto loader = NewLoader();
+  loader->SetChannelId(own.front());
+  EXPECT_THAT(Load(stranger_.Url("/own"), loader), ElementsAre("update-success 0"));
+  EXPECT_THAT(Sql("SELECT URN, Title, ChannelType FROM channel NATURAL JOIN channel_localdata ORDER BY URN"),
+              ElementsAre("tag:news|News|0", "tag:own|Third|16"));
+}
+
 TEST_F(HttpLoad, AStrangerListsProgrammesButTheBackEndDescribesThem) {
   stranger_.Serve("/list", {.body = ChannelDocument(R"(
     <video id="b"><title>Forged</title></video>
