@@ -70,9 +70,21 @@ Result OrvanDataLoader::OnStartRequest(nsIRequest* request, nsISupports*) {
 Result OrvanDataLoader::OnDataAvailable(nsIRequest* request, nsISupports* context, nsIInputStream* stream,
                                         uint64_t offset, uint32_t count) {
   if (!channel_ || request != channel_) return Result::BindingAborted;
-  if (parser_) return Ref(parser_)->OnDataAvailable(request, context, stream, offset, count);
-  TRY(AppendFromStream(stream, count, head_));
-  return StartParser(context, /*more_may_come=*/head_.size() < SniffLimit);
+  if (parser_) {
+    TRY(Ref(parser_)->OnDataAvailable(request, context, stream, offset, count));
+  } else {
+    TRY(AppendFromStream(stream, count, head_));
+    TRY(StartParser(context, /*more_may_come=*/head_.size() < SniffLimit));
+  }
+  return EndFailedDocument();
+}
+
+// Nothing that a failed document still sends can be committed, and the loads behind it would wait for it.
+Result OrvanDataLoader::EndFailedDocument() {
+  if (!channel_ || !document_.failed()) return Result::Ok;
+  FinishLoad(false, ReasonNone);
+  // This cancels the request.
+  return Result::Abort;
 }
 
 // A failure answered here keeps the response out of the cache, so that the next update reads it again.

@@ -1,10 +1,12 @@
 // Loads of channel documents over HTTP: trust, outcomes, details and the queue.
 #include "koborvan/tests/loader/load_test.h"
+#include "platform/net/http_channel.h"
 #include "platform/xml/sax.h"
 
 namespace nalto::test {
 namespace {
 
+using namespace std::chrono;
 using ::testing::ElementsAre;
 
 const std::string News = ChannelDocument(
@@ -215,6 +217,43 @@ TEST_F(HttpLoad, ALoadThatEndsEarlyReportsOnceAndLeavesTheOthersAlone) {
   EXPECT_THAT(Outcomes(4),
               ElementsAre("update-nop 3", "update-failure 2", "update-nop 3", "update-failure 404"));
   EXPECT_THAT(stranger_.Targets(), ElementsAre("/empty", "/missing"));
+}
+
+TEST_F(HttpLoad, AFailedDocumentEndsItsLoadAtOnceThoughTheServerGoesOn) {
+  backend_.Serve("/news", {.body = News});
+  for (const std::string page :
+       {"<html><body><p>Not a channel document</p>", "<kob version='1'><channel urn='tag:x'></video>",
+        "<kob version='1'><channel urn='urn:tv:claimed'/>"}) {
+    // The page comes whole, and then the server falls silent without closing.
+    stranger_.Serve("/page", {.body = page + " and more", .stall_after = page.size()});
+    ASSERT_OK(Start(NewLoader(), stranger_.Url("/page")));
+    ASSERT_OK(Start(NewLoader(), Trusted("/news")));
+    EXPECT_THAT(Outcomes(2), ElementsAre("update-failure 0", "update-success 0")) << page;
+  }
+  EXPECT_THAT(Sql("SELECT URN FROM channel"), ElementsAre("urn:tv:news"));
+}
+
+TEST_F(HttpLoad, ALoadThatNeverEndsStopsAtItsTimeLimit) {
+  constexpr auto Limit = 90s;
+  SetPreference("koborvan.loadTimeLimit", static_cast<int32_t>(duration_cast<milliseconds>(Limit).count()));
+  // Nor will the network's own time-out end these loads, as a server that trickles would ensure.
+  SetPreference(NetworkTimeoutPreference, static_cast<int32_t>(duration_cast<milliseconds>(24h).count()));
+  for (const std::string id : {"a", "b"}) {
+    const std::string body = ChannelDocument("<channel id='" + id + "' urn='tag:" + id + "'/>");
+    backend_.Serve("/" + id, {.body = body, .stall_after = body.find("</kob>")});
+  }
+  ASSERT_OK(Start(NewLoader(), Trusted("/a")));
+  ASSERT_OK(Start(NewLoader(), Trusted("/b")));
+
+  // Each load has its own limit from its start, not from the time that it joined the queue.
+  for (const std::string id : {"a", "b"}) {
+    ASSERT_TRUE(WaitFor([&] { return !Sql("SELECT ID FROM channel WHERE ID = '" + id + "'").empty(); }));
+    time_->Advance(Limit - 1ms);
+    EXPECT_THAT(Outcomes(0), ElementsAre()) << id;
+    time_->Advance(1ms);
+    EXPECT_THAT(Outcomes(), ElementsAre("update-failure 200")) << id;
+  }
+  EXPECT_THAT(Load(Trusted("/missing")), ElementsAre("update-failure 404"));
 }
 
 TEST_F(HttpLoad, NoLoadStartsAfterShutdown) {
