@@ -55,7 +55,7 @@ TEST_F(HttpLoad, AStrangerMayChangeOnlyTheChannelsThatStrangersMade) {
     for (const std::string table :
          {"channel", "channel_localdata", "kobchannel", "channel_entries", "entry"}) {
       for (const std::string& row : Sql("SELECT * FROM " + table + " ORDER BY 1")) {
-        rows.push_back(table + ": " + row);
+        rows.emplace_back(table).append(": ").append(row);
       }
     }
     return rows;
@@ -238,16 +238,18 @@ TEST_F(HttpLoad, ALoadThatNeverEndsStopsAtItsTimeLimit) {
   SetPreference("koborvan.loadTimeLimit", static_cast<int32_t>(duration_cast<milliseconds>(Limit).count()));
   // Nor will the network's own time-out end these loads, as a server that trickles would ensure.
   SetPreference(NetworkTimeoutPreference, static_cast<int32_t>(duration_cast<milliseconds>(24h).count()));
-  for (const std::string id : {"a", "b"}) {
-    const std::string body = ChannelDocument("<channel id='" + id + "' urn='tag:" + id + "'/>");
-    backend_.Serve("/" + id, {.body = body, .stall_after = body.find("</kob>")});
-  }
+  const auto unfinished = [](const std::string& body) {
+    return Reply{.body = body, .stall_after = body.find("</kob>")};
+  };
+  backend_.Serve("/a", unfinished(ChannelDocument("<channel id='a' urn='tag:a'/>")));
+  backend_.Serve("/b", unfinished(ChannelDocument("<channel id='b' urn='tag:b'/>")));
   ASSERT_OK(Start(NewLoader(), Trusted("/a")));
   ASSERT_OK(Start(NewLoader(), Trusted("/b")));
 
   // Each load has its own limit from its start, not from the time that it joined the queue.
   for (const std::string id : {"a", "b"}) {
-    ASSERT_TRUE(WaitFor([&] { return !Sql("SELECT ID FROM channel WHERE ID = '" + id + "'").empty(); }));
+    ASSERT_TRUE(
+        WaitFor([&] { return Sql("SELECT ID FROM channel ORDER BY rowid DESC LIMIT 1") == SqlRows{id}; }));
     time_->Advance(Limit - 1ms);
     EXPECT_THAT(Outcomes(0), ElementsAre()) << id;
     time_->Advance(1ms);
