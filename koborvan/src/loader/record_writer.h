@@ -20,7 +20,7 @@ struct CommitOptions {
 // Where a document came from, which decides what it may write.
 struct DocumentOrigin {
   // Only then may it write programmes, choose a channel's ID, claim a URN of the catalogue or the operator,
-  // or change a channel that it did not make.
+  // or change a channel that a trusted document or the user wrote.
   bool trusted = false;
   bool detail = false;  // A programme's detail document, which may not hold a channel.
   std::string etag;     // To be kept with its channels.
