@@ -24,7 +24,7 @@ struct CatalogueSettings {
 
   bool disable_user_channel_updates = false;
 
-  // However slowly a server answers, no load holds the queue for longer.
+  // However slowly a server answers, no load holds the queue for longer. A limit below 1 keeps the default.
   int32_t load_time_limit_ms = 5 * 60'000;
 };
 
