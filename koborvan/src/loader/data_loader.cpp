@@ -106,19 +106,9 @@ Result OrvanDataLoader::QueueRequest(nsIURI* uri, std::string_view etag) {
 void OrvanDataLoader::StartLoad() {
   if (LoadQueue::Get().shutting_down()) {
     FinishLoad(false, ReasonNoResponse);
-  } else if (Failed(StartTimeLimit()) || Failed(channel_->AsyncOpen(this, channel_))) {
+  } else if (Failed(channel_->AsyncOpen(this, channel_))) {
     FinishLoad(false, ReasonCannotOpen);
   }
-}
-
-// A server that trickles its answer evades the network's own time-outs. Ended as they end a request, the load
-// ends as it would then.
-Result OrvanDataLoader::StartTimeLimit() {
-  TRY(CreateInstance(TimerContractId, time_limit_));
-  const auto end_request = MakeObserver([this](auto, auto) {
-    if (channel_) channel_->Cancel(Result::NetTimeout);
-  });
-  return time_limit_->Init(end_request, GetCatalogueSettings().load_time_limit_ms, TimerType::OneShot);
 }
 
 Result OrvanDataLoader::FetchMissingDetails(bool* found) {

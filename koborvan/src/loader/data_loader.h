@@ -79,11 +79,11 @@ class OrvanDataLoader final : public Implements<IOrvanDataLoader, nsISAXContentH
   Result ParseTrustedDocument(Parse parse);
 
   Result QueueRequest(nsIURI* uri, std::string_view etag);
-  Result StartTimeLimit();
   void LoadNextDetail(uint32_t reason);
 
   Result SniffAndCreateParser(bool more_may_come);
   Result StartParser(nsISupports* context, bool more_may_come);
+  Result StartTimeLimit();
   Result CheckTrustAndETag();
   Result EndFailedDocument();
   Result HandleFeedResult(nsIFeedResult* result);

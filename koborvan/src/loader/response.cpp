@@ -4,6 +4,7 @@
 #include "koborvan/include/feed_service.h"
 #include "koborvan/src/loader/data_loader.h"
 #include "koborvan/src/loader/feed_conversion.h"
+#include "koborvan/src/utilities/settings.h"
 #include "platform/component/managers.h"
 
 namespace nalto::koborvan {
@@ -55,6 +56,7 @@ class OrvanDataLoader::OrvanLoadRequestObserver final : public Implements<nsIReq
 
 Result OrvanDataLoader::OnStartRequest(nsIRequest* request, nsISupports*) {
   if (!channel_ || request != channel_) return Result::Ok;
+  TRY(StartTimeLimit());
   channel_->SetContentType("text/xml");
   uint32_t status = 0;
   if (Failed(channel_->GetResponseStatus(&status)) || status < FirstHttpError) return Result::Ok;
@@ -65,6 +67,16 @@ Result OrvanDataLoader::OnStartRequest(nsIRequest* request, nsISupports*) {
   }
   // This cancels the request, so that the error page is not read.
   return Result::HttpError;
+}
+
+// Until the answer starts, the network's time-outs bound the wait, but a server that trickles the answer
+// evades them. Ended as they end a request, the load ends as it would then.
+Result OrvanDataLoader::StartTimeLimit() {
+  TRY(CreateInstance(TimerContractId, time_limit_));
+  const auto end_request = MakeObserver([this](auto, auto) {
+    if (channel_) channel_->Cancel(Result::NetTimeout);
+  });
+  return time_limit_->Init(end_request, GetCatalogueSettings().load_time_limit_ms, TimerType::OneShot);
 }
 
 Result OrvanDataLoader::OnDataAvailable(nsIRequest* request, nsISupports* context, nsIInputStream* stream,

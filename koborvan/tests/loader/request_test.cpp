@@ -246,7 +246,7 @@ TEST_F(HttpLoad, ALoadThatNeverEndsStopsAtItsTimeLimit) {
   ASSERT_OK(Start(NewLoader(), Trusted("/a")));
   ASSERT_OK(Start(NewLoader(), Trusted("/b")));
 
-  // Each load has its own limit from its start, not from the time that it joined the queue.
+  // Each load has its own limit from the start of its answer, not from the time that it joined the queue.
   for (const std::string id : {"a", "b"}) {
     ASSERT_TRUE(
         WaitFor([&] { return Sql("SELECT ID FROM channel ORDER BY rowid DESC LIMIT 1") == SqlRows{id}; }));
