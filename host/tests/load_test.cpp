@@ -53,6 +53,43 @@ TEST_F(LoadCommand, PrintsTheOutcomeOfAUrl) {
               ElementsAre("news|" + news + "|7"));
 }
 
+TEST_F(LoadCommand, AStrangerCannotTakeOverTheBackEndsChannel) {
+  HttpServer backend(HttpServer::Tls), stranger;
+  backend.Serve("/news",
+                {.body = ChannelDocument("<channel id='news' urn='tag:news'><title>News</title></channel>")});
+  stranger.Serve("/news",
+                 {.body = ChannelDocument("<channel urn='tag:news'><title>Forged</title></channel>")});
+  WriteFile(folder_ / "ca.pem", TestCertificates().authority);
+
+  EXPECT_EQ(RunProgram(Command(backend.Url("/news", "nalto.localhost"), {"--ca", folder_ / "ca.pem"})).out,
+            "update-success 0\n");
+  const ProgramOutput forged = RunProgram(Command(stranger.Url("/news")));
+  EXPECT_EQ(forged.status, 1);
+  EXPECT_EQ(forged.out, "update-failure 0\n");
+  EXPECT_THAT(Sql("SELECT ID, Title FROM channel"), ElementsAre("news|News"));
+}
+
+TEST_F(LoadCommand, EndsWhenTheDocumentFailsOrAtTheTimeLimitHoweverSlowTheServer) {
+  HttpServer server;
+  const std::string page = "<html><body>A page";
+  server.Serve("/page", {.body = page + " that never ends", .stall_after = page.size()});
+  const std::string document = ChannelDocument("<channel urn='tag:slow'/>");
+  server.Serve("/slow", {.body = document, .stall_after = document.find("</kob>")});
+  // Nor does the network's own time-out end them, as a server that trickles would ensure.
+  const std::vector<std::string> patient = {"--pref", "network.timeout=86400000"};
+
+  const ProgramOutput failed = RunProgram(Command(server.Url("/page"), patient));
+  EXPECT_EQ(failed.status, 1);
+  EXPECT_EQ(failed.out, "update-failure 0\n");
+
+  std::vector<std::string> limited = patient;
+  limited.insert(limited.end(), {"--pref", "koborvan.loadTimeLimit=300"});
+  const ProgramOutput stopped = RunProgram(Command(server.Url("/slow"), limited));
+  EXPECT_EQ(stopped.status, 1);
+  EXPECT_EQ(stopped.out, "update-failure 200\n");
+  EXPECT_THAT(Sql("SELECT URN FROM channel"), ElementsAre("tag:slow"));
+}
+
 TEST_F(LoadCommand, SaysWhatIsWrongWithAFile) {
   const struct {
     std::string content, words;

@@ -39,7 +39,8 @@ struct nsISAXContentHandler : nsISupports {
 struct nsISAXErrorHandler : nsISupports {
   static constexpr InterfaceId<nsISAXErrorHandler> Iid{"E02B6693-6CCA-11DA-BE43-001422106990"};
 
-  // The document is not well-formed, and the parse ends with MalformedXml. The message names the line.
+  // The document is not well-formed, and the parse ends with MalformedXml. It is told as soon as that is
+  // found, and the message names the line.
   virtual Result FatalError(std::u16string_view message) = 0;
 };
 

@@ -175,6 +175,7 @@ void OrvanDataLoader::Abandon() {
 }
 
 void OrvanDataLoader::DropRequest() {
+  if (const Ref<nsITimer> time_limit = std::move(time_limit_)) time_limit->Cancel();
   channel_ = nullptr;
   parser_ = nullptr;
   head_.clear();

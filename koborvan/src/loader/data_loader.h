@@ -10,6 +10,7 @@
 #include "koborvan/include/data_loader.h"
 #include "koborvan/src/loader/document_reader.h"
 #include "platform/component/implements.h"
+#include "platform/component/timer.h"
 #include "platform/net/http_channel.h"
 #include "platform/xml/feed.h"
 
@@ -82,7 +83,9 @@ class OrvanDataLoader final : public Implements<IOrvanDataLoader, nsISAXContentH
 
   Result SniffAndCreateParser(bool more_may_come);
   Result StartParser(nsISupports* context, bool more_may_come);
+  Result StartTimeLimit();
   Result CheckTrustAndETag();
+  Result EndFailedDocument();
   Result HandleFeedResult(nsIFeedResult* result);
 
   void HandleStop(Result status);
@@ -108,6 +111,7 @@ class OrvanDataLoader final : public Implements<IOrvanDataLoader, nsISAXContentH
   Ref<nsIHttpChannel> channel_;
   std::string head_;  // The body's first bytes, until they tell which parser it needs.
   Ref<nsIStreamListener> parser_;
+  Ref<nsITimer> time_limit_;
 };
 
 }  // namespace nalto::koborvan

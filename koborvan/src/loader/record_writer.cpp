@@ -93,11 +93,15 @@ Result RecordWriter::CommitChannel(const Record& record) {
   if (origin_.detail) return Result::Abort;
   changed_ = true;
   const std::string_view urn = record.Text("channel|urn").value_or("");
-  if (urn.empty() || (!origin_.trusted && urn.starts_with(CatalogueUrnPrefix))) return Result::Failure;
+  if (urn.empty()) return Result::Failure;
+  if (!origin_.trusted && (urn.starts_with(CatalogueUrnPrefix) || urn.starts_with(ChannelTagPrefix))) {
+    return Result::Failure;
+  }
 
   Channel channel{.urn = urn, .kind = IsFeedUrn(urn) ? ChannelKind::Feed : ChannelKind::Catalogue};
   // Outside the transaction, because one that starts by reading cannot wait for another program's write.
   TRY(ChooseChannelId(record, channel));
+  if (!origin_.trusted) TRY(CheckStrangerMayWrite(channel));
   TRY(database().Transact([&] {
     TRY(WriteChannel(record, channel));
     TRY(WriteLocalData(record, channel));
@@ -117,6 +121,18 @@ Result RecordWriter::ChooseChannelId(const Record& record, Channel& channel) con
   TRY(database().Select("SELECT ID FROM channel WHERE URN = ?1", channel.urn).Find(known, channel.id));
   if (!known) return GenerateChannelId(database(), channel.id);
   return channel.id.empty() ? Result::Failure : Result::Ok;
+}
+
+// Only channels that strangers' documents made are theirs to change. Any other, whether found by its URN or
+// being the one that updates, was written by the back end or the user.
+Result RecordWriter::CheckStrangerMayWrite(const Channel& channel) const {
+  bool taken = false;
+  TRY(database()
+          .Select("SELECT ID FROM channel_localdata WHERE ChannelType & ?1 = 0 AND "
+                  "(ID = ?2 OR ID IN (SELECT ID FROM channel WHERE URN = ?3)) LIMIT 1",
+                  ChannelTypeUserChannel, channel.id, channel.urn)
+          .Find(taken));
+  return taken ? Result::Failure : Result::Ok;
 }
 
 Result RecordWriter::WriteChannel(const Record& record, const Channel& channel) const {

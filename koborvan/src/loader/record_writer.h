@@ -19,9 +19,11 @@ struct CommitOptions {
 
 // Where a document came from, which decides what it may write.
 struct DocumentOrigin {
-  bool trusted = false;  // Only then may it write programmes, choose a channel's ID or claim a catalogue URN.
-  bool detail = false;   // A programme's detail document, which may not hold a channel.
-  std::string etag;      // To be kept with its channels.
+  // Only then may it write programmes, choose a channel's ID, claim a URN of the catalogue or the operator,
+  // or change a channel that a trusted document or the user wrote.
+  bool trusted = false;
+  bool detail = false;  // A programme's detail document, which may not hold a channel.
+  std::string etag;     // To be kept with its channels.
 };
 
 class RecordWriter {
@@ -55,6 +57,7 @@ class RecordWriter {
   const Database& database() const { return options_.database; }
 
   Result ChooseChannelId(const Record& record, Channel& channel) const;
+  Result CheckStrangerMayWrite(const Channel& channel) const;
   Result WriteChannel(const Record& record, const Channel& channel) const;
   Result WriteLocalData(const Record& record, const Channel& channel) const;
   Result WriteProgrammeList(const Record& record, const Channel& channel) const;

@@ -4,6 +4,7 @@
 #include "koborvan/include/feed_service.h"
 #include "koborvan/src/loader/data_loader.h"
 #include "koborvan/src/loader/feed_conversion.h"
+#include "koborvan/src/utilities/settings.h"
 #include "platform/component/managers.h"
 
 namespace nalto::koborvan {
@@ -55,6 +56,7 @@ class OrvanDataLoader::OrvanLoadRequestObserver final : public Implements<nsIReq
 
 Result OrvanDataLoader::OnStartRequest(nsIRequest* request, nsISupports*) {
   if (!channel_ || request != channel_) return Result::Ok;
+  TRY(StartTimeLimit());
   channel_->SetContentType("text/xml");
   uint32_t status = 0;
   if (Failed(channel_->GetResponseStatus(&status)) || status < FirstHttpError) return Result::Ok;
@@ -67,12 +69,34 @@ Result OrvanDataLoader::OnStartRequest(nsIRequest* request, nsISupports*) {
   return Result::HttpError;
 }
 
+// Until the answer starts, the network's time-outs bound the wait, but a server that trickles the answer
+// evades them. Ended as they end a request, the load ends as it would then.
+Result OrvanDataLoader::StartTimeLimit() {
+  TRY(CreateInstance(TimerContractId, time_limit_));
+  const auto end_request = MakeObserver([this](auto, auto) {
+    if (channel_) channel_->Cancel(Result::NetTimeout);
+  });
+  return time_limit_->Init(end_request, GetCatalogueSettings().load_time_limit_ms, TimerType::OneShot);
+}
+
 Result OrvanDataLoader::OnDataAvailable(nsIRequest* request, nsISupports* context, nsIInputStream* stream,
                                         uint64_t offset, uint32_t count) {
   if (!channel_ || request != channel_) return Result::BindingAborted;
-  if (parser_) return Ref(parser_)->OnDataAvailable(request, context, stream, offset, count);
-  TRY(AppendFromStream(stream, count, head_));
-  return StartParser(context, /*more_may_come=*/head_.size() < SniffLimit);
+  if (parser_) {
+    TRY(Ref(parser_)->OnDataAvailable(request, context, stream, offset, count));
+  } else {
+    TRY(AppendFromStream(stream, count, head_));
+    TRY(StartParser(context, /*more_may_come=*/head_.size() < SniffLimit));
+  }
+  return EndFailedDocument();
+}
+
+// Nothing that a failed document still sends can be committed, and the loads behind it would wait for it.
+Result OrvanDataLoader::EndFailedDocument() {
+  if (!channel_ || !document_.failed()) return Result::Ok;
+  FinishLoad(false, ReasonNone);
+  // This cancels the request.
+  return Result::Abort;
 }
 
 // A failure answered here keeps the response out of the cache, so that the next update reads it again.

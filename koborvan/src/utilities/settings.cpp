@@ -26,6 +26,9 @@ Result LoadPreferences() {
   preferences->GetCharPref("koborvan.searchURL", settings.search_url);
   preferences->GetCharPref("koborvan.relatedURL", settings.related_url);
   preferences->GetBoolPref("koborvan.disableUserChannelUpdates", &settings.disable_user_channel_updates);
+  if (int32_t limit = 0; Succeeded(preferences->GetIntPref("koborvan.loadTimeLimit", &limit)) && limit > 0) {
+    settings.load_time_limit_ms = limit;
+  }
   loaded = true;
   return Result::Ok;
 }

@@ -23,6 +23,9 @@ struct CatalogueSettings {
   std::string related_url = "related/%s";
 
   bool disable_user_channel_updates = false;
+
+  // However slowly a server answers, no load holds the queue for longer. A limit below 1 keeps the default.
+  int32_t load_time_limit_ms = 5 * 60'000;
 };
 
 // Only the first call that succeeds reads anything. A key that is missing or of another kind keeps its

@@ -1,10 +1,12 @@
 // Loads of channel documents over HTTP: trust, outcomes, details and the queue.
 #include "koborvan/tests/loader/load_test.h"
+#include "platform/net/http_channel.h"
 #include "platform/xml/sax.h"
 
 namespace nalto::test {
 namespace {
 
+using namespace std::chrono;
 using ::testing::ElementsAre;
 
 const std::string News = ChannelDocument(
@@ -42,6 +44,54 @@ TEST_F(HttpLoad, TrustNeedsHttpsAndABackEndDomainWhereTheAnswerComesFrom) {
     EXPECT_THAT(Load(url), ElementsAre("update-success 0")) << url;
     EXPECT_THAT(Stored(), ElementsAre("news", "p")) << url;
   }
+}
+
+TEST_F(HttpLoad, AStrangerMayChangeOnlyTheChannelsThatStrangersMade) {
+  ASSERT_OK(
+      LoadRecords("<channel id='news' urn='tag:news'><title>News</title><video id='p'/></channel>"
+                  "<video id='p'><title>Show</title></video>"));
+  const auto everything = [this] {
+    SqlRows rows;
+    for (const std::string table :
+         {"channel", "channel_localdata", "kobchannel", "channel_entries", "entry"}) {
+      for (const std::string& row : Sql("SELECT * FROM " + table + " ORDER BY 1")) {
+        rows.emplace_back(table).append(": ").append(row);
+      }
+    }
+    return rows;
+  };
+  const SqlRows before = everything();
+
+  const struct {
+    std::string channel_id, urn;
+  } refused[] = {
+      {"", "tag:" NALTO_TAG_AUTHORITY ",2007:channel:fnews"},  // The operator's own tag.
+      {"", "tag:news"},                                        // A channel of the back end.
+      {"news", "tag:fresh"},  // That channel's update, answered by a stranger.
+  };
+  for (const auto& [channel_id, urn] : refused) {
+    stranger_.Serve("/forged",
+                    {.body = ChannelDocument("<channel urn='" + urn + "'><title>Forged</title></channel>")});
+    const auto loader = NewLoader();
+    loader->SetChannelId(channel_id);
+    EXPECT_THAT(Load(stranger_.Url("/forged"), loader), ElementsAre("update-failure 0")) << urn;
+    EXPECT_EQ(everything(), before) << urn;
+  }
+
+  for (const std::string title : {"First", "Second"}) {
+    stranger_.Serve(
+        "/own", {.body = ChannelDocument("<channel urn='tag:own'><title>" + title + "</title></channel>")});
+    EXPECT_THAT(Load(stranger_.Url("/own")), ElementsAre("update-success 0"));
+  }
+  const SqlRows own = Sql("SELECT ID FROM channel WHERE URN = 'tag:own'");
+  ASSERT_THAT(own, ElementsAre(::testing::StartsWith("client-")));
+  // As the channel updates itself.
+  stranger_.Serve("/own", {.body = ChannelDocument("<channel urn='tag:own'><title>Third</title></channel>")});
+  const auto loader = NewLoader();
+  loader->SetChannelId(own.front());
+  EXPECT_THAT(Load(stranger_.Url("/own"), loader), ElementsAre("update-success 0"));
+  EXPECT_THAT(Sql("SELECT URN, Title, ChannelType FROM channel NATURAL JOIN channel_localdata ORDER BY URN"),
+              ElementsAre("tag:news|News|0", "tag:own|Third|16"));
 }
 
 TEST_F(HttpLoad, AStrangerListsProgrammesButTheBackEndDescribesThem) {
@@ -167,6 +217,45 @@ TEST_F(HttpLoad, ALoadThatEndsEarlyReportsOnceAndLeavesTheOthersAlone) {
   EXPECT_THAT(Outcomes(4),
               ElementsAre("update-nop 3", "update-failure 2", "update-nop 3", "update-failure 404"));
   EXPECT_THAT(stranger_.Targets(), ElementsAre("/empty", "/missing"));
+}
+
+TEST_F(HttpLoad, AFailedDocumentEndsItsLoadAtOnceThoughTheServerGoesOn) {
+  backend_.Serve("/news", {.body = News});
+  for (const std::string page :
+       {"<html><body><p>Not a channel document</p>", "<kob version='1'><channel urn='tag:x'></video>",
+        "<kob version='1'><channel urn='urn:tv:claimed'/>"}) {
+    // The page comes whole, and then the server falls silent without closing.
+    stranger_.Serve("/page", {.body = page + " and more", .stall_after = page.size()});
+    ASSERT_OK(Start(NewLoader(), stranger_.Url("/page")));
+    ASSERT_OK(Start(NewLoader(), Trusted("/news")));
+    EXPECT_THAT(Outcomes(2), ElementsAre("update-failure 0", "update-success 0")) << page;
+  }
+  EXPECT_THAT(Sql("SELECT URN FROM channel"), ElementsAre("urn:tv:news"));
+}
+
+TEST_F(HttpLoad, ALoadThatNeverEndsStopsAtItsTimeLimit) {
+  constexpr auto Limit = 90s;
+  SetPreference("koborvan.loadTimeLimit", static_cast<int32_t>(duration_cast<milliseconds>(Limit).count()));
+  // Nor will the network's own time-out end these loads, as a server that trickles would ensure.
+  SetPreference(NetworkTimeoutPreference, static_cast<int32_t>(duration_cast<milliseconds>(24h).count()));
+  const auto unfinished = [](const std::string& body) {
+    return Reply{.body = body, .stall_after = body.find("</kob>")};
+  };
+  backend_.Serve("/a", unfinished(ChannelDocument("<channel id='a' urn='tag:a'/>")));
+  backend_.Serve("/b", unfinished(ChannelDocument("<channel id='b' urn='tag:b'/>")));
+  ASSERT_OK(Start(NewLoader(), Trusted("/a")));
+  ASSERT_OK(Start(NewLoader(), Trusted("/b")));
+
+  // Each load has its own limit from the start of its answer, not from the time that it joined the queue.
+  for (const std::string id : {"a", "b"}) {
+    ASSERT_TRUE(
+        WaitFor([&] { return Sql("SELECT ID FROM channel ORDER BY rowid DESC LIMIT 1") == SqlRows{id}; }));
+    time_->Advance(Limit - 1ms);
+    EXPECT_THAT(Outcomes(0), ElementsAre()) << id;
+    time_->Advance(1ms);
+    EXPECT_THAT(Outcomes(), ElementsAre("update-failure 200")) << id;
+  }
+  EXPECT_THAT(Load(Trusted("/missing")), ElementsAre("update-failure 404"));
 }
 
 TEST_F(HttpLoad, NoLoadStartsAfterShutdown) {

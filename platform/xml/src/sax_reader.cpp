@@ -72,6 +72,8 @@ class SaxReader final : public Implements<nsISAXXMLReader>, Events {
     std::string bytes;
     TRY(AppendFromStream(stream, count, bytes));
     result_ = parser_->Push(bytes);
+    // So that the handler need not wait for the end of a transfer that can no longer be read.
+    ReportMalformed();
     return Result::Ok;
   }
 
@@ -96,12 +98,20 @@ class SaxReader final : public Implements<nsISAXXMLReader>, Events {
     if (parser_) {
       if (Succeeded(result_)) result_ = parser_->Finish();
       if (Succeeded(result_)) result_ = content_->EndDocument();
-      if (result_ == Result::MalformedXml && errors_) errors_->FatalError(ToUtf16(parser_->message()));
+      ReportMalformed();
     }
     parser_.reset();
     content_ = nullptr;
     errors_ = nullptr;
     return result_;
+  }
+
+  // Once for each document.
+  void ReportMalformed() {
+    if (result_ != Result::MalformedXml) return;
+    if (const Ref<nsISAXErrorHandler> errors = std::move(errors_)) {
+      errors->FatalError(ToUtf16(parser_->message()));
+    }
   }
 
   Result OnStart(const Name& name, std::span<const Attribute> attributes) override {
